@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the fuzz targets briefly on
+# their seed corpora, then the unit, form and end-to-end tests. Ends with ctest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+cmake --preset fuzz > /dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz
+
+cmake --preset dev > /dev/null
+cmake --build --preset dev
+ctest --preset dev -j2
