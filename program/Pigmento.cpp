@@ -1,0 +1,17 @@
+// The entry routine.
+#include "Unit1.h"
+#include "Unit2.h"
+
+int ProgramMain() {
+    try {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+        Application->ShowException(Exception(""));
+    }
+    return 0;
+}

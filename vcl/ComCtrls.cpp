@@ -1,0 +1,170 @@
+#include "ComCtrls.h"
+
+#include "Forms.h"
+#include "QtText.h"
+#include "StdCtrls.h"
+
+#include "codes/IntegerText.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+const QColor kFace(212, 208, 200);
+const QColor kShadow(128, 128, 128);
+const QColor kLight(255, 255, 255);
+
+void Edge(QPainter& p, const QRect& r, bool lowered) {
+    p.setPen(lowered ? kShadow : kLight);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(lowered ? kLight : kShadow);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+}  // namespace
+
+// Two arrow buttons, one above the other.
+class UpDownWidget : public QWidget {
+public:
+    explicit UpDownWidget(TUpDown* owner) : owner_(owner) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int half = height() / 2;
+        const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+        for (int i = 0; i < 2; ++i) {
+            const QRect r = halves[i].adjusted(0, 0, -1, -1);
+            p.fillRect(halves[i], kFace);
+            Edge(p, r, pressed_ == i);
+            const int cx = r.center().x(), cy = r.center().y();
+            QPolygon arrow;
+            if (i == 0) arrow << QPoint(cx - 3, cy + 1) << QPoint(cx + 3, cy + 1) << QPoint(cx, cy - 2);
+            else arrow << QPoint(cx - 3, cy - 1) << QPoint(cx + 3, cy - 1) << QPoint(cx, cy + 2);
+            p.setPen(Qt::black);
+            p.setBrush(Qt::black);
+            p.drawPolygon(arrow);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        pressed_ = e->position().y() < height() / 2 ? 0 : 1;
+        update();
+        owner_->Step(pressed_ == 0 ? 1 : -1);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        pressed_ = -1;
+        update();
+    }
+
+private:
+    TUpDown* owner_;
+    int pressed_ = -1;
+};
+
+// The Up and Down keys in the bound field step the spinner.
+class TUpDown::KeyFilter : public QObject {
+public:
+    explicit KeyFilter(TUpDown* owner) : owner_(owner) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !owner_->ArrowKeys) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+        owner_->Step(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+
+private:
+    TUpDown* owner_;
+};
+
+TUpDown::TUpDown(TForm* owner) : TWinControl(owner, new UpDownWidget(this)) {
+    SetProperty("TabStop", "False");
+}
+
+TUpDown::~TUpDown() {
+    if (associate_ != nullptr && filter_ != nullptr) associate_->Widget()->removeEventFilter(filter_);
+    delete filter_;
+}
+
+void TUpDown::SetAssociate(TEdit* edit) {
+    if (associate_ != nullptr && filter_ != nullptr) associate_->Widget()->removeEventFilter(filter_);
+    associate_ = edit;
+    if (associate_ == nullptr) return;
+    if (filter_ == nullptr) filter_ = new KeyFilter(this);
+    associate_->Widget()->installEventFilter(filter_);
+}
+
+void TUpDown::Step(int delta) {
+    int next = position_ + delta;
+    if (next > Max) next = Wrap ? Min : Max;
+    if (next < Min) next = Wrap ? Max : Min;
+    if (next == position_) return;
+    position_ = next;
+    if (associate_ != nullptr) associate_->SetText(IntToStr(position_));
+}
+
+bool TUpDown::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "Min") Min = DescInt(value);
+    else if (name == "Max") Max = DescInt(value);
+    else if (name == "Position") position_ = DescInt(value);
+    else if (name == "Wrap") Wrap = DescBool(value);
+    else if (name == "ArrowKeys") ArrowKeys = DescBool(value);
+    else return TWinControl::SetProperty(name, value);
+    return true;
+}
+
+// Panels with lowered borders on the button face; the last one runs to the right edge.
+class StatusBarWidget : public QWidget {
+public:
+    explicit StatusBarWidget(TStatusBar* owner) : owner_(owner) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), kFace);
+        p.setPen(Qt::black);
+        int x = 0;
+        for (std::size_t i = 0; i < owner_->panels_.size(); ++i) {
+            const bool last = i + 1 == owner_->panels_.size();
+            const int w = last ? width() - x : owner_->panels_[i].Width;
+            const QRect r(x, 2, w - 2, height() - 2);
+            Edge(p, r.adjusted(0, 0, -1, -1), true);
+            p.setPen(Qt::black);
+            p.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, ToQString(owner_->panels_[i].Text));
+            x += w;
+        }
+    }
+
+private:
+    TStatusBar* owner_;
+};
+
+TStatusBar::TStatusBar(TForm* owner) : TWinControl(owner, new StatusBarWidget(this)) {
+    SetProperty("TabStop", "False");
+}
+
+void TStatusBar::SetPanelText(std::size_t index, const AnsiString& text) {
+    panels_.at(index).Text = text;
+    Widget()->update();
+}
+
+bool TStatusBar::SetProperty(const std::string& name, const std::string& value) {
+    // Panels are described as "width:text|width:text".
+    if (name == "Panels") {
+        panels_.clear();
+        for (const auto& item : DescList(value)) {
+            const std::size_t colon = item.find(':');
+            panels_.push_back({Owner() != nullptr ? Owner()->Scale(DescInt(item.substr(0, colon))) : DescInt(item.substr(0, colon)),
+                               colon == std::string::npos ? std::string() : item.substr(colon + 1)});
+        }
+        Widget()->update();
+    } else if (name == "Align") {  // alBottom: the description places it along the bottom edge
+    } else return TWinControl::SetProperty(name, value);
+    return true;
+}

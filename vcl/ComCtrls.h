@@ -1,0 +1,53 @@
+#pragma once
+// Up-down spinners bound to an edit field, and the status bar with its panels.
+#include "Controls.h"
+
+#include <vector>
+
+class TEdit;
+class UpDownWidget;
+class StatusBarWidget;
+
+class TUpDown : public TWinControl {
+public:
+    explicit TUpDown(TForm* owner);
+    ~TUpDown() override;
+    TEdit* Associate() const { return associate_; }
+    void SetAssociate(TEdit* edit);
+    int Min = 0;
+    int Max = 100;
+    int Position() const { return position_; }
+    void SetPosition(int position) { position_ = position; }
+    bool Wrap = false;
+    bool ArrowKeys = true;
+    // One click on an arrow: moves the position by one within Min..Max and writes it into the field.
+    void Step(int delta);
+
+    bool SetProperty(const std::string& name, const std::string& value) override;
+
+private:
+    class KeyFilter;
+    TEdit* associate_ = nullptr;
+    KeyFilter* filter_ = nullptr;
+    int position_ = 0;
+};
+
+struct TStatusPanel {
+    int Width = 50;
+    AnsiString Text;
+};
+
+class TStatusBar : public TWinControl {
+public:
+    explicit TStatusBar(TForm* owner);
+    std::size_t PanelCount() const { return panels_.size(); }
+    const AnsiString& PanelText(std::size_t index) const { return panels_.at(index).Text; }
+    void SetPanelText(std::size_t index, const AnsiString& text);
+    int PanelWidth(std::size_t index) const { return panels_.at(index).Width; }
+
+    bool SetProperty(const std::string& name, const std::string& value) override;
+
+private:
+    friend class StatusBarWidget;
+    std::vector<TStatusPanel> panels_;
+};

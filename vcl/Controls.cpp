@@ -1,0 +1,108 @@
+#include "Controls.h"
+
+#include "Forms.h"
+
+#include "codes/ColorText.h"
+#include "codes/IntegerText.h"
+
+#include <QWidget>
+
+void Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Exception& e) {
+        Mouse->ReleaseCapture();
+        Application->ShowException(e);
+    } catch (const std::exception&) {
+        Mouse->ReleaseCapture();
+        Application->ShowException(Exception(""));
+    }
+}
+
+bool TComponent::SetProperty(const std::string&, const std::string&) { return false; }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged();
+}
+
+void TControl::SetVisible(bool visible) { visible_ = visible; }
+
+void TControl::SetCursor(TCursor cursor) {
+    if (cursor_ == cursor) return;
+    cursor_ = cursor;
+    if (Owner() != nullptr) Owner()->CursorChanged(this);
+}
+
+bool TControl::SetProperty(const std::string& name, const std::string& value) {
+    const bool geometry = name == "Left" || name == "Top" || name == "Width" || name == "Height";
+    const int scaled = !geometry ? 0 : Owner() != nullptr ? Owner()->Scale(DescInt(value)) : DescInt(value);
+    if (name == "Left") SetBounds(scaled, top_, width_, height_);
+    else if (name == "Top") SetBounds(left_, scaled, width_, height_);
+    else if (name == "Width") SetBounds(left_, top_, scaled, height_);
+    else if (name == "Height") SetBounds(left_, top_, width_, scaled);
+    else if (name == "Visible") SetVisible(DescBool(value));
+    else if (name == "Cursor") SetCursor(value == "crCross" ? crCross : value == "crHandPoint" ? crHandPoint : crDefault);
+    else return TComponent::SetProperty(name, value);
+    return true;
+}
+
+void TGraphicControl::Invalidate() {
+    if (Owner() != nullptr) Owner()->Invalidate();
+}
+
+void TGraphicControl::SetVisible(bool visible) {
+    TControl::SetVisible(visible);
+    Invalidate();
+}
+
+TWinControl::TWinControl(TForm* owner, QWidget* widget) : TControl(owner), widget_(widget) {
+    if (owner != nullptr) {
+        widget_->setParent(owner->ClientWidget());
+        widget_->setFont(owner->Font.ToQFont());
+    }
+    widget_->show();
+}
+
+TWinControl::~TWinControl() { delete widget_; }
+
+void TWinControl::SetVisible(bool visible) {
+    TControl::SetVisible(visible);
+    widget_->setVisible(visible);
+}
+
+void TWinControl::BoundsChanged() { widget_->setGeometry(Left(), Top(), Width(), Height()); }
+
+void TWinControl::SetFocus() {
+    if (widget_->window() != nullptr) widget_->window()->activateWindow();
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const { return widget_->hasFocus(); }
+
+bool TWinControl::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "TabOrder") tabOrder_ = DescInt(value);
+    else if (name == "TabStop") {
+        tabStop_ = DescBool(value);
+        widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::NoFocus);
+    } else return TControl::SetProperty(name, value);
+    return true;
+}
+
+int DescInt(const std::string& value) { return StrToInt(value); }
+bool DescBool(const std::string& value) { return value == "True"; }
+TColor DescColor(const std::string& value) { return StringToColor(value); }
+bool DescSetHas(const std::string& value, const char* member) {
+    const std::string m = member;
+    std::size_t pos = value.find(m);
+    while (pos != std::string::npos) {
+        const char before = pos == 0 ? '[' : value[pos - 1];
+        const char after = pos + m.size() < value.size() ? value[pos + m.size()] : ']';
+        if ((before == '[' || before == ',' || before == ' ') && (after == ']' || after == ',')) return true;
+        pos = value.find(m, pos + 1);
+    }
+    return false;
+}

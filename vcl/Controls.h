@@ -1,0 +1,138 @@
+#pragma once
+// Base classes of the window framework: components, controls, events and their dispatch.
+#include "codes/AnsiString.h"
+#include "codes/Color.h"
+#include "Seams.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QImage;
+class QPainter;
+class QWidget;
+class TForm;
+class TPopupMenu;
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+enum TShiftFlag { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+
+class TShiftState {
+public:
+    TShiftState() = default;
+    explicit TShiftState(int bits) : bits_(bits) {}
+    bool Contains(TShiftFlag f) const { return (bits_ & f) != 0; }
+    int Bits() const { return bits_; }
+
+private:
+    int bits_ = 0;
+};
+
+enum TCursor { crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crHandPoint = -21 };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
+// Runs one event handler. An exception escaping it releases any mouse capture and is shown
+// in the application's error box; the event then ends normally. Nested events have their own guard.
+void Dispatch(const std::function<void()>& handler);
+
+class TComponent : public TObject {
+public:
+    explicit TComponent(TForm* owner) : owner_(owner) {}
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    TForm* Owner() const { return owner_; }
+    // Applies one value of a stored description; false when the property is unknown.
+    virtual bool SetProperty(const std::string& name, const std::string& value);
+    // Runs once all values of the description are applied.
+    virtual void Loaded() {}
+
+private:
+    TForm* owner_;
+    std::string name_;
+};
+
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+};
+
+class TControl : public TComponent {
+public:
+    using TComponent::TComponent;
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+    virtual void SetBounds(int left, int top, int width, int height);
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool visible);
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+    TPopupMenu* PopupMenu() const { return popup_; }
+    void SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
+
+    TMouseMoveEvent OnMouseMove;
+
+    bool SetProperty(const std::string& name, const std::string& value) override;
+
+protected:
+    virtual void BoundsChanged() {}
+
+private:
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    TCursor cursor_ = crDefault;
+    TPopupMenu* popup_ = nullptr;
+};
+
+// A control without a window of its own: the form paints it into its client surface.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+    // Paints itself into the form's client surface, in client coordinates.
+    virtual void Paint(QImage& surface) = 0;
+    void Invalidate();
+    TNotifyEvent OnClick;
+    void SetVisible(bool visible) override;
+
+protected:
+    void BoundsChanged() override { Invalidate(); }
+};
+
+// A control backed by a real Qt widget, a child of the form's client area.
+class TWinControl : public TControl {
+public:
+    TWinControl(TForm* owner, QWidget* widget);
+    ~TWinControl() override;
+    QWidget* Widget() const { return widget_; }
+    void SetVisible(bool visible) override;
+    int TabOrder() const { return tabOrder_; }
+    bool TabStop() const { return tabStop_; }
+    void SetFocus();
+    bool Focused() const;
+
+    bool SetProperty(const std::string& name, const std::string& value) override;
+
+protected:
+    void BoundsChanged() override;
+
+private:
+    QWidget* widget_;
+    int tabOrder_ = -1;
+    bool tabStop_ = true;
+};
+
+// Description values.
+int DescInt(const std::string& value);
+bool DescBool(const std::string& value);
+TColor DescColor(const std::string& value);
+bool DescSetHas(const std::string& value, const char* member);

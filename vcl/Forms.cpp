@@ -1,0 +1,428 @@
+#include "Forms.h"
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "ExtDlgs.h"
+#include "Menus.h"
+#include "QtText.h"
+#include "Resources.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+
+#include "codes/ColorText.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+TApplication* Application = nullptr;
+namespace {
+TMouse theMouse;
+}
+TMouse* const Mouse = &theMouse;
+
+// The form's client area: a top-level window that shows the client surface and passes the
+// mouse to the graphic controls painted on it.
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(TForm* form) : form_(form) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, form_->ClientSurface());
+    }
+    void mousePressEvent(QMouseEvent* e) override { Forward(0, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Forward(1, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Forward(2, e); }
+    void closeEvent(QCloseEvent* e) override {
+        e->accept();
+        if (form_->OnClosed) form_->OnClosed();
+    }
+
+private:
+    void Forward(int kind, QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        form_->MouseEvent(kind, p.x(), p.y(), e->button(), e->buttons(), e->modifiers());
+    }
+    TForm* form_;
+};
+
+TForm::TForm()
+    : TComponent(nullptr),
+      Canvas([this](int x, int y) { return ReadPixel(x, y); }),
+      widget_(new FormWidget(this)) {}
+
+TForm::~TForm() {
+    components_.clear();
+    delete widget_;
+}
+
+QWidget* TForm::ClientWidget() const { return widget_; }
+
+TComponent* TForm::FindComponent(const std::string& name) const {
+    for (const auto& c : components_)
+        if (c->Name() == name) return c.get();
+    return nullptr;
+}
+
+std::unique_ptr<TComponent> TForm::Create(const ComponentDescription& d) {
+    const std::string& k = d.ClassName;
+    if (k == "TLabel") return std::make_unique<TLabel>(this);
+    if (k == "TEdit") return std::make_unique<TEdit>(this);
+    if (k == "TComboBox") return std::make_unique<TComboBox>(this);
+    if (k == "TButton") return std::make_unique<TButton>(this);
+    if (k == "TShape") return std::make_unique<TShape>(this);
+    if (k == "TBevel") return std::make_unique<TBevel>(this);
+    if (k == "TImage") return std::make_unique<TImage>(this);
+    if (k == "TUpDown") return std::make_unique<TUpDown>(this);
+    if (k == "TStatusBar") return std::make_unique<TStatusBar>(this);
+    if (k == "TPopupMenu") return std::make_unique<TPopupMenu>(this);
+    if (k == "TMenuItem") return std::make_unique<TMenuItem>(this);
+    if (k == "TOpenPictureDialog") return std::make_unique<TOpenPictureDialog>(this);
+    throw Exception("Class " + k + " not found");
+}
+
+void TForm::Load(const FormDescription& description, const std::map<std::string, EventHandler>& handlers,
+                 const std::map<std::string, FieldBinder>& fields) {
+    SetName(description.Name);
+    // The form's own font first: the layout scales by its text height.
+    for (const auto& p : description.Properties) Font.SetProperty(p.Name, p.Value);
+    const int textHeight = QFontMetrics(Font.ToQFont()).height();
+    scale_ = textHeight / 13.0;
+    if (std::abs(scale_ - 1.0) < 0.08) scale_ = 1.0;  // the stand-in face may differ from 13 by a pixel
+    ApplyProperties(this, description.Properties, handlers);
+
+    // Create everything first: properties may name a component created later (a popup menu).
+    std::vector<std::pair<TComponent*, const ComponentDescription*>> created;
+    std::function<void(const ComponentDescription&, TMenuItem*)> create = [&](const ComponentDescription& d,
+                                                                                TMenuItem* parentItem) {
+        auto component = Create(d);
+        component->SetName(d.Name);
+        TComponent* raw = component.get();
+        components_.push_back(std::move(component));
+        created.emplace_back(raw, &d);
+        if (auto* g = dynamic_cast<TGraphicControl*>(raw)) graphics_.push_back(g);
+        if (auto* w = dynamic_cast<TWinControl*>(raw)) winControls_.push_back(w);
+        auto* item = dynamic_cast<TMenuItem*>(raw);
+        if (auto* menu = dynamic_cast<TPopupMenu*>(raw)) item = menu->Items();
+        if (parentItem != nullptr && dynamic_cast<TMenuItem*>(raw) != nullptr) parentItem->Add(static_cast<TMenuItem*>(raw));
+        for (const auto& child : d.Children) create(child, item);
+    };
+    for (const auto& d : description.Components) create(d, nullptr);
+    for (auto& [component, d] : created) ApplyProperties(component, d->Properties, handlers);
+    for (auto& [component, d] : created) component->Loaded();
+    for (auto& [component, d] : created) {
+        const auto field = fields.find(component->Name());
+        if (field != fields.end()) field->second(component);
+    }
+
+    // The tab order: windowed tab stops by TabOrder, wrapping from the last to the first.
+    std::vector<TWinControl*> stops;
+    for (TWinControl* w : winControls_)
+        if (w->TabStop()) stops.push_back(w);
+    std::stable_sort(stops.begin(), stops.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
+    for (auto* w : winControls_) w->Widget()->raise();
+    Invalidate();
+}
+
+void TForm::ApplyProperties(TComponent* component, const std::vector<DescProperty>& props,
+                            const std::map<std::string, EventHandler>& handlers) {
+    for (const auto& p : props) {
+        if (p.Name.rfind("On", 0) == 0) {
+            const auto h = handlers.find(p.Value);
+            if (h == handlers.end()) throw Exception("Method " + p.Value + " not found");
+            bool bound = false;
+            if (auto* c = dynamic_cast<TControl*>(component); c && p.Name == "OnMouseMove")
+                if (auto* f = std::get_if<TMouseMoveEvent>(&h->second)) c->OnMouseMove = *f, bound = true;
+            if (auto* f = dynamic_cast<TForm*>(component); f && p.Name == "OnMouseMove")
+                if (auto* m = std::get_if<TMouseMoveEvent>(&h->second)) f->OnMouseMove = *m, bound = true;
+            if (auto* e = dynamic_cast<TEdit*>(component)) {
+                if (p.Name == "OnChange")
+                    if (auto* f = std::get_if<TNotifyEvent>(&h->second)) e->OnChange = *f, bound = true;
+                if (p.Name == "OnKeyPress")
+                    if (auto* f = std::get_if<TKeyPressEvent>(&h->second)) e->OnKeyPress = *f, bound = true;
+            }
+            if (auto* cb = dynamic_cast<TComboBox*>(component); cb && p.Name == "OnChange")
+                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) cb->OnChange = *f, bound = true;
+            if (auto* b = dynamic_cast<TButton*>(component); b && p.Name == "OnClick")
+                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) b->OnClick = *f, bound = true;
+            if (auto* m = dynamic_cast<TMenuItem*>(component); m && p.Name == "OnClick")
+                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) m->OnClick = *f, bound = true;
+            if (auto* l = dynamic_cast<TGraphicControl*>(component); l && p.Name == "OnClick")
+                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) l->OnClick = *f, bound = true;
+            if (!bound) throw Exception("Invalid event " + p.Name + " = " + p.Value + " of " + component->Name());
+            continue;
+        }
+        if (auto* c = dynamic_cast<TControl*>(component); c && p.Name == "PopupMenu") {
+            c->SetPopupMenu(dynamic_cast<TPopupMenu*>(FindComponent(p.Value)));
+            continue;
+        }
+        if (auto* u = dynamic_cast<TUpDown*>(component); u && p.Name == "Associate") {
+            u->SetAssociate(dynamic_cast<TEdit*>(FindComponent(p.Value)));
+            continue;
+        }
+        if (!component->SetProperty(p.Name, p.Value))
+            throw Exception("Property " + p.Name + " of " + component->Name() + " does not exist");
+    }
+}
+
+bool TForm::SetProperty(const std::string& name, const std::string& value) {
+    if (Font.SetProperty(name, value)) return true;
+    if (name == "Caption") {
+        caption_ = value;
+        widget_->setWindowTitle(ToQString(value));
+    } else if (name == "ClientWidth") SetClientSize(Scale(DescInt(value)), clientHeight_);
+    else if (name == "ClientHeight") SetClientSize(clientWidth_, Scale(DescInt(value)));
+    else if (name == "Color") color_ = DescColor(value);
+    else if (name == "Position") position_ = value == "poScreenCenter" ? poScreenCenter : poDesigned;
+    else if (name == "BorderStyle") {
+        // A tool window: a small caption with only the close box; never resized.
+        widget_->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    } else if (name == "FormStyle") {
+        widget_->setWindowFlag(Qt::WindowStaysOnTopHint, value == "fsStayOnTop");
+    } else return false;
+    return true;
+}
+
+int TForm::Scale(int value) const {
+    return scale_ == 1.0 ? value : static_cast<int>(std::lround(value * scale_));
+}
+
+void TForm::SetClientSize(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    widget_->setFixedSize(std::max(width, 0), std::max(height, 0));
+    Invalidate();
+}
+
+int TForm::Left() const { return widget_->frameGeometry().left(); }
+int TForm::Top() const { return widget_->frameGeometry().top(); }
+int TForm::Width() const { return widget_->frameGeometry().width(); }
+int TForm::Height() const { return widget_->frameGeometry().height(); }
+void TForm::MoveTo(int left, int top) { widget_->move(left, top); }
+
+void TForm::SetCursor(TCursor cursor) { cursor_ = cursor; }
+
+void TForm::Invalidate() {
+    dirty_ = true;
+    widget_->update();
+}
+
+void TForm::Render() {
+    if (surface_.width() != clientWidth_ || surface_.height() != clientHeight_)
+        surface_ = QImage(std::max(clientWidth_, 1), std::max(clientHeight_, 1), QImage::Format_RGB32);
+    surface_.fill(ToQRgb(color_));
+    for (TGraphicControl* g : graphics_) {
+        if (!g->Visible()) continue;
+        try {
+            g->Paint(surface_);
+        } catch (const Exception& e) {
+            // Painting runs inside the platform's paint; the error box follows once it is done.
+            const AnsiString message = e.Message();
+            QTimer::singleShot(0, [message] { Dispatch([&] { throw Exception(message); }); });
+        }
+    }
+    dirty_ = false;
+}
+
+const QImage& TForm::ClientSurface() {
+    if (dirty_) Render();
+    return surface_;
+}
+
+TColor TForm::ReadPixel(int x, int y) {
+    constexpr TColor kInvalid = -1;
+    if (x < 0 || y < 0 || x >= clientWidth_ || y >= clientHeight_) return kInvalid;
+    for (TWinControl* w : winControls_)
+        if (w->Widget()->isVisible() && w->Widget()->geometry().contains(x, y)) return kInvalid;
+    return FromQRgb(ClientSurface().pixel(x, y));
+}
+
+TGraphicControl* TForm::GraphicAt(int x, int y) const {
+    for (auto it = graphics_.rbegin(); it != graphics_.rend(); ++it)
+        if ((*it)->Visible() && (*it)->BoundsRect().Contains(x, y)) return *it;
+    return nullptr;
+}
+
+namespace {
+Qt::CursorShape ToQtCursor(TCursor c) {
+    switch (c) {
+        case crCross: return Qt::CrossCursor;
+        case crHandPoint: return Qt::PointingHandCursor;
+        case crIBeam: return Qt::IBeamCursor;
+        default: return Qt::ArrowCursor;
+    }
+}
+}  // namespace
+
+void TForm::UpdateCursor(int x, int y) {
+    TControl* over = Mouse->Capture() != nullptr ? Mouse->Capture() : GraphicAt(x, y);
+    const TCursor c = over != nullptr && over->Cursor() != crDefault ? over->Cursor() : cursor_;
+    if (widget_->cursor().shape() != ToQtCursor(c)) widget_->setCursor(ToQtCursor(c));
+}
+
+void TForm::CursorChanged(TControl*) {
+    const QPoint p = widget_->mapFromGlobal(QCursor::pos());
+    UpdateCursor(p.x(), p.y());
+}
+
+void TForm::MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons,
+                       Qt::KeyboardModifiers mods) {
+    int bits = 0;
+    if (buttons & Qt::LeftButton) bits |= ssLeft;
+    if (buttons & Qt::RightButton) bits |= ssRight;
+    if (buttons & Qt::MiddleButton) bits |= ssMiddle;
+    if (mods & Qt::ShiftModifier) bits |= ssShift;
+    if (mods & Qt::ControlModifier) bits |= ssCtrl;
+    if (mods & Qt::AltModifier) bits |= ssAlt;
+    const TShiftState shift(bits);
+
+    TControl* target = Mouse->Capture();
+    if (target == nullptr) target = GraphicAt(x, y);
+    const bool inside = x >= 0 && y >= 0 && x < clientWidth_ && y < clientHeight_;
+
+    if (kind == 0) {
+        if (button == Qt::LeftButton && target != nullptr) Mouse->SetCapture(target);
+        if (button == Qt::RightButton && target != nullptr && target->PopupMenu() != nullptr) {
+            const QPoint global = widget_->mapToGlobal(QPoint(x, y));
+            target->PopupMenu()->Popup(global.x(), global.y());
+        }
+        return;
+    }
+    if (kind == 2) {
+        if (button != Qt::LeftButton) return;
+        auto* pressed = dynamic_cast<TGraphicControl*>(Mouse->Capture());
+        Mouse->SetCapture(nullptr);
+        // A click: pressed and released on the same graphic control.
+        if (pressed != nullptr && pressed->OnClick && pressed->BoundsRect().Contains(x, y)) {
+            const auto handler = pressed->OnClick;
+            Dispatch([&] { handler(pressed); });
+        }
+        return;
+    }
+    UpdateCursor(x, y);
+    if (target != nullptr) {
+        if (target->OnMouseMove) {
+            const auto handler = target->OnMouseMove;
+            Dispatch([&] { handler(target, shift, x - target->Left(), y - target->Top()); });
+        }
+    } else if (inside && OnMouseMove) {
+        const auto handler = OnMouseMove;
+        Dispatch([&] { handler(this, shift, x, y); });
+    }
+}
+
+void TForm::Show() {
+    if (!shownOnce_ && position_ == poScreenCenter) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            const QSize outer = widget_->frameGeometry().size();
+            MoveTo(std::max(area.left() + (area.width() - outer.width()) / 2, 0),
+                   std::max(area.top() + (area.height() - outer.height()) / 2, 0));
+        }
+    }
+    shownOnce_ = true;
+    widget_->show();
+}
+
+void TForm::Hide() { widget_->hide(); }
+void TForm::Close() { widget_->close(); }
+void TForm::BringToFront() {
+    widget_->raise();
+    widget_->activateWindow();
+}
+bool TForm::Showing() const { return widget_->isVisible(); }
+
+// --- the application -----------------------------------------------------------------------
+
+AnsiString TitleFromProgramPath(const AnsiString& path) {
+    AnsiString name = path.substr(path.find_last_of('/') == AnsiString::npos ? 0 : path.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 1; i < name.size(); ++i) name[i] = AnsiLowerChar(name[i]);
+    return name;
+}
+
+AnsiString ErrorBoxText(const AnsiString& message) {
+    if (message.empty()) return message;
+    if (static_cast<unsigned char>(message.back()) > '.') return message + ".";
+    return message;
+}
+
+TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())) {
+    Application = this;
+    // Every reported pointer position counts: a fast drag picks at each one.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::DestroyForms() {
+    while (!forms_.empty()) forms_.pop_back();
+    mainForm_ = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+    TForm* raw = form.get();
+    if (mainForm_ == nullptr) {
+        mainForm_ = raw;
+        raw->OnClosed = [this] { Terminate(); };
+    }
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+    if (mainForm_ == nullptr) return;
+    mainForm_->Show();
+    // Entering the form puts the focus on its first tab stop, text selected.
+    TWinControl* first = nullptr;
+    for (TWinControl* w : mainForm_->WinControls())
+        if (w->TabStop() && (first == nullptr || w->TabOrder() < first->TabOrder())) first = w;
+    if (first != nullptr) {
+        first->SetFocus();
+        if (auto* e = dynamic_cast<TEdit*>(first)) e->SelectAll();
+    }
+    if (!terminated_) QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::quit();
+}
+
+void TApplication::ShowException(const Exception& e) {
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    seams::MessageBox(ErrorBoxText(e.Message()), title_, 0x10);
+    if (active != nullptr) active->activateWindow();
+    if (focus != nullptr) focus->setFocus(Qt::OtherFocusReason);
+}
+
+TPoint TMouse::CursorPos() const {
+    const auto p = seams::CursorPos();
+    if (!p) throw EOSError(SUnkOSError);
+    return *p;
+}
+
+void TMouse::ReleaseCapture() {
+    capture_ = nullptr;
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}

@@ -1,0 +1,174 @@
+#pragma once
+// Forms, the application object and the mouse.
+#include "Controls.h"
+#include "Description.h"
+#include "Graphics.h"
+
+#include "codes/Exception.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <variant>
+
+class TForm;
+class FormWidget;
+
+using EventHandler = std::variant<TNotifyEvent, TMouseMoveEvent, TKeyPressEvent>;
+// Binds a component created from the description to the form class's own reference.
+using FieldBinder = std::function<void(TComponent*)>;
+
+template <class T>
+FieldBinder BindField(T*& field) {
+    return [&field](TComponent* c) {
+        field = dynamic_cast<T*>(c);
+        if (field == nullptr) throw Exception("Invalid class of component " + (c ? c->Name() : std::string()));
+    };
+}
+
+template <class F>
+EventHandler BindHandler(F* form, void (F::*method)(TObject*)) {
+    return TNotifyEvent([form, method](TObject* s) { (form->*method)(s); });
+}
+template <class F>
+EventHandler BindHandler(F* form, void (F::*method)(TObject*, TShiftState, int, int)) {
+    return TMouseMoveEvent([form, method](TObject* s, TShiftState sh, int x, int y) { (form->*method)(s, sh, x, y); });
+}
+template <class F>
+EventHandler BindHandler(F* form, void (F::*method)(TObject*, char&)) {
+    return TKeyPressEvent([form, method](TObject* s, char& k) { (form->*method)(s, k); });
+}
+
+enum TPosition { poDesigned, poScreenCenter };
+
+class TForm : public TComponent {
+public:
+    TForm();
+    ~TForm() override;
+
+    // Builds the form from its description; handlers and fields are found by name.
+    void Load(const FormDescription& description, const std::map<std::string, EventHandler>& handlers,
+              const std::map<std::string, FieldBinder>& fields);
+
+    QWidget* ClientWidget() const;
+    TComponent* FindComponent(const std::string& name) const;
+
+    // Outer bounds on screen, frame included, and the client size.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientSize(int width, int height);
+    void MoveTo(int left, int top);
+
+    const AnsiString& Caption() const { return caption_; }
+    TColor Color() const { return color_; }
+    TFont Font;
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+
+    // Pixels[x][y] of the client surface as 0x00BBGGRR; all bits set outside the client area
+    // and where a visible windowed child lies.
+    const TCanvas Canvas;
+    TColor ReadPixel(int x, int y);
+    const QImage& ClientSurface();
+
+    void Show();
+    void Hide();
+    void Close();
+    void BringToFront();
+    bool Showing() const;
+    TPosition Position() const { return position_; }
+
+    // Scales a layout value by the ratio of the font's text height to the designed 13 pixels.
+    int Scale(int value) const;
+    void Invalidate();
+    void CursorChanged(TControl* control);
+    const std::vector<TWinControl*>& WinControls() const { return winControls_; }
+
+    TMouseMoveEvent OnMouseMove;
+    std::function<void()> OnClosed;
+
+    bool SetProperty(const std::string& name, const std::string& value) override;
+
+private:
+    friend class FormWidget;
+    void Render();
+    void MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+    TGraphicControl* GraphicAt(int x, int y) const;
+    void UpdateCursor(int x, int y);
+    std::unique_ptr<TComponent> Create(const ComponentDescription& desc);
+    void ApplyProperties(TComponent* component, const std::vector<DescProperty>& props,
+                         const std::map<std::string, EventHandler>& handlers);
+
+    FormWidget* widget_;
+    AnsiString caption_;
+    TColor color_ = static_cast<TColor>(0x8000000F);
+    TCursor cursor_ = crDefault;
+    TPosition position_ = poDesigned;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    double scale_ = 1.0;
+    bool dirty_ = true;
+    bool shownOnce_ = false;
+    QImage surface_;
+    std::vector<std::unique_ptr<TComponent>> components_;
+    std::vector<TGraphicControl*> graphics_;
+    std::vector<TWinControl*> winControls_;
+};
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+
+    const AnsiString& Title() const { return title_; }
+    // Full path of the program file.
+    AnsiString ExeName() const { return seams::ProgramPath(); }
+    TForm* MainForm() const { return mainForm_; }
+
+    void Initialize() {}
+    template <class T>
+    void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        Adopt(std::move(form));
+    }
+    // Shows the main form centred and dispatches events until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ShowException(const Exception& e);
+    void DestroyForms();
+
+private:
+    void Adopt(std::unique_ptr<TForm> form);
+
+    AnsiString title_;
+    TForm* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    bool terminated_ = false;
+};
+
+// The application title from the program file's path: the name after the last separator,
+// cut at its first dot, every character after the first in lower case.
+AnsiString TitleFromProgramPath(const AnsiString& path);
+// The error box's text: a full stop appended when the last byte is above '.'.
+AnsiString ErrorBoxText(const AnsiString& message);
+
+class TMouse {
+public:
+    TPoint CursorPos() const;
+    TControl* Capture() const { return capture_; }
+    void SetCapture(TControl* control) { capture_ = control; }
+    void ReleaseCapture();
+
+private:
+    TControl* capture_ = nullptr;
+};
+
+extern TApplication* Application;
+extern TMouse* const Mouse;

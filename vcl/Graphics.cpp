@@ -1,0 +1,99 @@
+#include "Graphics.h"
+
+#include "Controls.h"
+#include "Pictures.h"
+
+#include "codes/SysColors.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+int FontPixelSize(int points) {
+    double dpi = 96.0;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) dpi = screen->logicalDotsPerInchY();
+    return static_cast<int>(std::lround(points * dpi / 72.0));
+}
+
+QFont TFont::ToQFont() const {
+    // MS Sans Serif is not on Linux; Liberation Sans is metric-compatible with the Windows sans faces.
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(FontPixelSize(Size));
+    f.setBold(Bold);
+    f.setUnderline(Underline);
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+bool TFont::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "Font.Name") Name = value;
+    else if (name == "Font.Size") Size = DescInt(value);
+    else if (name == "Font.Color") Color = DescColor(value);
+    else if (name == "Font.Style") {
+        Bold = DescSetHas(value, "fsBold");
+        Underline = DescSetHas(value, "fsUnderline");
+    } else return false;
+    return true;
+}
+
+QRgb ToQRgb(TColor c) {
+    const TColor rgb = ColorToRGB(c);
+    return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TColor FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+
+TBitmap::TBitmap(QImage pixels) : pixels_(std::move(pixels)) {
+    if (pixels_.format() != QImage::Format_RGB32) pixels_ = pixels_.convertToFormat(QImage::Format_RGB32);
+}
+
+void TBitmap::Draw(QImage& surface, const TRect& dest, bool stretch) {
+    if (pixels_.isNull()) return;
+    TRect target = dest;
+    if (!stretch) {
+        target.Right = dest.Left + pixels_.width();
+        target.Bottom = dest.Top + pixels_.height();
+    }
+    StretchNearest(pixels_, surface, target);
+}
+
+void StretchNearest(const QImage& source, QImage& surface, const TRect& dest) {
+    const int dw = dest.Right - dest.Left;
+    const int dh = dest.Bottom - dest.Top;
+    const int sw = source.width();
+    const int sh = source.height();
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    const int x0 = std::max(dest.Left, 0), x1 = std::min(dest.Right, surface.width());
+    const int y0 = std::max(dest.Top, 0), y1 = std::min(dest.Bottom, surface.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns[static_cast<std::size_t>(x - x0)] =
+            static_cast<int>(static_cast<long long>(x - dest.Left) * sw / dw);
+    const bool packed = source.format() == QImage::Format_RGB888;
+    for (int y = y0; y < y1; ++y) {
+        const int sy = static_cast<int>(static_cast<long long>(y - dest.Top) * sh / dh);
+        auto* dst = reinterpret_cast<QRgb*>(surface.scanLine(y));
+        if (packed) {
+            const uchar* src = source.constScanLine(sy);
+            for (int x = x0; x < x1; ++x) {
+                const uchar* p = src + 3 * columns[static_cast<std::size_t>(x - x0)];
+                dst[x] = qRgb(p[0], p[1], p[2]);
+            }
+        } else {
+            const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+            for (int x = x0; x < x1; ++x) dst[x] = src[columns[static_cast<std::size_t>(x - x0)]] | 0xFF000000u;
+        }
+    }
+}
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+    graphic_ = std::move(graphic);
+    if (OnChange) OnChange();
+}
+
+void TGraphic::LoadFromBytes(const std::string&) {}
+
+void TPicture::LoadFromFile(const AnsiString& fileName) { SetGraphic(ReadPictureFile(fileName)); }

@@ -1,0 +1,49 @@
+#include "Menus.h"
+
+#include "QtText.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+QPointer<QMenu> openMenu;
+
+void Fill(QMenu* menu, TMenuItem* item, TMenuItem*& chosen) {
+    for (TMenuItem* child : item->Items()) {
+        if (child->IsSeparator()) {
+            menu->addSeparator();
+        } else if (!child->Items().empty()) {
+            Fill(menu->addMenu(ToQString(child->Caption())), child, chosen);
+        } else {
+            QAction* action = menu->addAction(ToQString(child->Caption()));
+            QObject::connect(action, &QAction::triggered, [child, &chosen] { chosen = child; });
+        }
+    }
+}
+}  // namespace
+
+void TMenuItem::Click() {
+    if (!OnClick) return;
+    const auto handler = OnClick;
+    Dispatch([&] { handler(this); });
+}
+
+bool TMenuItem::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "Caption") caption_ = value;
+    else return TComponent::SetProperty(name, value);
+    return true;
+}
+
+TPopupMenu::TPopupMenu(TForm* owner) : TComponent(owner), root_(owner) {}
+
+void TPopupMenu::Popup(int x, int y) {
+    QMenu menu;
+    TMenuItem* chosen = nullptr;
+    Fill(&menu, &root_, chosen);
+    openMenu = &menu;
+    menu.exec(QPoint(x, y));
+    openMenu = nullptr;
+    if (chosen != nullptr) chosen->Click();
+}
+
+QMenu* TPopupMenu::OpenMenu() { return openMenu; }

@@ -1,0 +1,37 @@
+#pragma once
+// Popup menus and their items.
+#include "Controls.h"
+
+#include <vector>
+
+class QMenu;
+
+class TMenuItem : public TComponent {
+public:
+    using TComponent::TComponent;
+    const AnsiString& Caption() const { return caption_; }
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    void Add(TMenuItem* item) { items_.push_back(item); }
+    bool IsSeparator() const { return caption_ == "-"; }
+    void Click();
+    TNotifyEvent OnClick;
+
+    bool SetProperty(const std::string& name, const std::string& value) override;
+
+private:
+    AnsiString caption_;
+    std::vector<TMenuItem*> items_;
+};
+
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TForm* owner);
+    TMenuItem* Items() { return &root_; }
+    // Opens the menu at a screen position; an item's click runs after the menu has closed.
+    void Popup(int x, int y);
+    // Test hook: the menu as last built, while it is open.
+    static QMenu* OpenMenu();
+
+private:
+    TMenuItem root_;
+};

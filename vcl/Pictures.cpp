@@ -1,0 +1,67 @@
+#include "Pictures.h"
+
+#include "Jpeg.h"
+#include "SysUtils.h"
+
+#include "codes/Format.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+std::map<std::string, PictureFactory>& Registry() {
+    static std::map<std::string, PictureFactory> pictures;
+    return pictures;
+}
+}  // namespace
+
+void RegisterPictureResource(const std::string& name, PictureFactory factory) { Registry()[name] = factory; }
+
+std::unique_ptr<TGraphic> LoadPictureResource(const std::string& name) {
+    const auto it = Registry().find(name);
+    if (it == Registry().end()) throw EInvalidGraphic("Picture resource " + name + " not found");
+    return it->second();
+}
+
+namespace {
+std::unique_ptr<TGraphic> CreateJpeg() { return std::make_unique<TJPEGImage>(); }
+
+// The readers built in, in the order they are registered at start-up: the JPEG reader adds
+// jpeg before jpg.
+std::vector<TFileFormat>& Formats() {
+    static std::vector<TFileFormat> formats = {
+        {"jpeg", "JPEG Image File", &CreateJpeg},
+        {"jpg", "JPEG Image File", &CreateJpeg},
+    };
+    return formats;
+}
+}  // namespace
+
+void RegisterFileFormat(const TFileFormat& format) { Formats().push_back(format); }
+const std::vector<TFileFormat>& FileFormats() { return Formats(); }
+
+AnsiString PictureExtension(const AnsiString& fileName) {
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == AnsiString::npos || fileName.find('/', dot) != AnsiString::npos) return {};
+    return fileName.substr(dot + 1);
+}
+
+std::unique_ptr<TGraphic> ReadPictureFile(const AnsiString& fileName) {
+    const AnsiString ext = PictureExtension(fileName);
+    AnsiString lower = ext;
+    for (char& c : lower) c = AnsiLowerChar(c);
+    const auto& formats = Formats();
+    const TFileFormat* format = nullptr;
+    for (auto it = formats.rbegin(); it != formats.rend() && format == nullptr; ++it)
+        if (it->Extension == lower) format = &*it;
+    if (format == nullptr) throw EInvalidGraphic(Format(SUnknownExtension, {ext}));
+
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw EFOpenError(Format(SFOpenError, {fileName}));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw EFOpenError(Format(SFOpenError, {fileName}));
+    auto graphic = format->Create();
+    graphic->LoadFromBytes(bytes);
+    return graphic;
+}

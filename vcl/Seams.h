@@ -1,0 +1,25 @@
+#pragma once
+// The framework's few questions to the outside world, each one replaceable function.
+// The real thing by default; only tests replace them.
+#include "codes/AnsiString.h"
+
+#include <functional>
+#include <optional>
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+namespace seams {
+
+// Pointer position on screen; nothing when the platform cannot tell it.
+extern std::function<std::optional<TPoint>()> CursorPos;
+// A modal message box; returns the button pressed (1 = OK).
+extern std::function<int(const AnsiString& text, const AnsiString& caption, int flags)> MessageBox;
+// The shell's verb on a target (a web address, a file).
+extern std::function<void(const AnsiString& verb, const AnsiString& target)> ShellExecute;
+// Full, resolved path of the running program file.
+extern std::function<AnsiString()> ProgramPath;
+
+}  // namespace seams

@@ -1,0 +1,191 @@
+#include "StdCtrls.h"
+
+#include "Forms.h"
+#include "QtText.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QValidator>
+
+// --- TLabel ----------------------------------------------------------------------------------
+
+void TLabel::SetCaption(const AnsiString& caption) {
+    if (caption_ == caption) return;
+    caption_ = caption;
+    if (loaded_) AdjustSize();
+    Invalidate();
+}
+
+void TLabel::Loaded() {
+    loaded_ = true;
+    AdjustSize();
+}
+
+// A label that sizes itself takes the width and height of its text.
+void TLabel::AdjustSize() {
+    if (!AutoSize) return;
+    const QFontMetrics m(Font.ToQFont());
+    SetBounds(Left(), Top(), m.horizontalAdvance(ToQString(caption_)), m.height());
+}
+
+void TLabel::Paint(QImage& surface) {
+    QPainter painter(&surface);
+    const QRect r(Left(), Top(), Width(), Height());
+    painter.setClipRect(r);
+    if (!Transparent) painter.fillRect(r, QColor(ToQRgb(Color)));
+    painter.setFont(Font.ToQFont());
+    painter.setPen(QColor(ToQRgb(Font.Color)));
+    const int align = Qt::AlignTop | (Alignment == taCenter ? Qt::AlignHCenter : Alignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
+    painter.drawText(r, align, ToQString(caption_));
+}
+
+bool TLabel::SetProperty(const std::string& name, const std::string& value) {
+    if (Font.SetProperty(name, value)) Invalidate();
+    else if (name == "Caption") SetCaption(value);
+    else if (name == "Color") Color = DescColor(value);
+    else if (name == "Transparent") Transparent = DescBool(value);
+    else if (name == "AutoSize") AutoSize = DescBool(value);
+    else if (name == "Alignment") Alignment = value == "taCenter" ? taCenter : value == "taRightJustify" ? taRightJustify : taLeftJustify;
+    else return TGraphicControl::SetProperty(name, value);
+    return true;
+}
+
+// --- TEdit -----------------------------------------------------------------------------------
+
+// Typing is limited to MaxLength characters; text set from code never is. A field that already
+// holds more (set from code) may still be shortened.
+class MaxLengthValidator : public QValidator {
+public:
+    MaxLengthValidator(const TEdit* edit, QLineEdit* line) : QValidator(line), edit_(edit), line_(line) {}
+    State validate(QString& input, int&) const override {
+        const int max = edit_->MaxLength();
+        if (max <= 0 || input.size() <= max || input.size() < line_->text().size()) return Acceptable;
+        return Invalid;
+    }
+
+private:
+    const TEdit* edit_;
+    QLineEdit* line_;
+};
+
+class EditWidget : public QLineEdit {
+public:
+    explicit EditWidget(TEdit* owner) : owner_(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (owner_->OnKeyPress) {
+            char key = 0;
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = 13;
+            else if (!e->text().isEmpty() && e->text()[0].unicode() >= 0x20) key = FromQString(e->text().left(1))[0];
+            if (key != 0) {
+                const auto handler = owner_->OnKeyPress;
+                Dispatch([&] { handler(owner_, key); });
+                if (key == 0) return;
+            }
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+
+private:
+    TEdit* owner_;
+};
+
+TEdit::TEdit(TForm* owner) : TWinControl(owner, new EditWidget(this)), edit_(static_cast<EditWidget*>(Widget())) {
+    edit_->setValidator(new MaxLengthValidator(this, edit_));
+    QObject::connect(edit_, &QLineEdit::textEdited, [this](const QString&) { Change(); });
+}
+
+AnsiString TEdit::Text() const { return FromQString(edit_->text()); }
+
+void TEdit::SetText(const AnsiString& text) {
+    if (Text() == text) return;
+    edit_->setText(ToQString(text));
+    Change();
+}
+
+void TEdit::Change() {
+    if (!OnChange) return;
+    const auto handler = OnChange;
+    Dispatch([&] { handler(this); });
+}
+
+void TEdit::SelectAll() { edit_->selectAll(); }
+
+AnsiString TEdit::SelText() const { return FromQString(edit_->selectedText()); }
+
+bool TEdit::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "Text") edit_->setText(ToQString(value));  // stored text: no change event while loading
+    else if (name == "MaxLength") maxLength_ = DescInt(value);
+    else if (name == "Ctl3D") {
+        if (!DescBool(value)) edit_->setStyleSheet("QLineEdit { border: 1px solid #000000; background: #ffffff; }");
+    } else return TWinControl::SetProperty(name, value);
+    return true;
+}
+
+// --- TComboBox -------------------------------------------------------------------------------
+
+TComboBox::TComboBox(TForm* owner) : TWinControl(owner, new QComboBox()), combo_(static_cast<QComboBox*>(Widget())) {
+    combo_->setEditable(false);
+    QObject::connect(combo_, &QComboBox::activated, [this](int) {
+        if (!OnChange) return;
+        const auto handler = OnChange;
+        Dispatch([&] { handler(this); });
+    });
+}
+
+int TComboBox::ItemIndex() const { return combo_->currentIndex(); }
+void TComboBox::SetItemIndex(int index) { combo_->setCurrentIndex(index); }
+AnsiString TComboBox::Text() const { return FromQString(combo_->currentText()); }
+
+bool TComboBox::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "Items") {
+        items_.clear();
+        combo_->clear();
+        for (const auto& item : DescList(value)) {
+            items_.push_back(item);
+            combo_->addItem(ToQString(item));
+        }
+    } else if (name == "ItemIndex") SetItemIndex(DescInt(value));
+    else if (name == "Style") {  // csDropDownList: choose only, never type
+    } else return TWinControl::SetProperty(name, value);
+    return true;
+}
+
+// --- TButton ---------------------------------------------------------------------------------
+
+TButton::TButton(TForm* owner) : TWinControl(owner, new QPushButton()), button_(static_cast<QPushButton*>(Widget())) {
+    button_->setAutoDefault(false);
+    button_->setDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });
+}
+
+AnsiString TButton::Caption() const { return FromQString(button_->text()); }
+
+void TButton::Click() {
+    if (!OnClick) return;
+    const auto handler = OnClick;
+    Dispatch([&] { handler(this); });
+}
+
+bool TButton::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "Caption") button_->setText(ToQString(value).replace('&', QStringLiteral("&&")));
+    else return TWinControl::SetProperty(name, value);
+    return true;
+}
+
+std::vector<std::string> DescList(const std::string& value) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = value.find('|', start);
+        out.push_back(value.substr(start, bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return out;
+}
