@@ -152,7 +152,9 @@ int main(int argc, char** argv) {
                       "const unsigned char kSpectrumJpeg[] = {";
     for (std::size_t i = 0; i < builtIn.size(); ++i) {
         if (i % 20 == 0) cpp += "\n   ";
-        cpp += " " + std::to_string(builtIn[i]) + ",";
+        char number[8];
+        std::snprintf(number, sizeof number, " %u,", static_cast<unsigned>(builtIn[i]));
+        cpp += number;
     }
     cpp += "\n};\nconst std::size_t kSpectrumJpegSize = sizeof kSpectrumJpeg;\n";
     ok = WriteFile(argv[2], std::vector<unsigned char>(cpp.begin(), cpp.end())) && ok;

@@ -70,7 +70,7 @@ private:
 // The Up and Down keys in the bound field step the spinner.
 class TUpDown::KeyFilter : public QObject {
 public:
-    explicit KeyFilter(TUpDown* owner) : owner_(owner) {}
+    KeyFilter(TUpDown* owner, QObject* field) : QObject(field), owner_(owner) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() != QEvent::KeyPress || !owner_->ArrowKeys) return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -87,16 +87,13 @@ TUpDown::TUpDown(TForm* owner) : TWinControl(owner, new UpDownWidget(this)) {
     SetProperty("TabStop", "False");
 }
 
-TUpDown::~TUpDown() {
-    if (associate_ != nullptr && filter_ != nullptr) associate_->Widget()->removeEventFilter(filter_);
-    delete filter_;
-}
+TUpDown::~TUpDown() { delete filter_.data(); }
 
 void TUpDown::SetAssociate(TEdit* edit) {
-    if (associate_ != nullptr && filter_ != nullptr) associate_->Widget()->removeEventFilter(filter_);
+    delete filter_.data();
     associate_ = edit;
     if (associate_ == nullptr) return;
-    if (filter_ == nullptr) filter_ = new KeyFilter(this);
+    filter_ = new KeyFilter(this, associate_->Widget());
     associate_->Widget()->installEventFilter(filter_);
 }
 

@@ -2,6 +2,9 @@
 // Up-down spinners bound to an edit field, and the status bar with its panels.
 #include "Controls.h"
 
+#include <QObject>
+#include <QPointer>
+
 #include <vector>
 
 class TEdit;
@@ -28,7 +31,7 @@ public:
 private:
     class KeyFilter;
     TEdit* associate_ = nullptr;
-    KeyFilter* filter_ = nullptr;
+    QPointer<KeyFilter> filter_;  // owned by the field's widget
     int position_ = 0;
 };
 

@@ -67,7 +67,8 @@ TForm::TForm()
       widget_(new FormWidget(this)) {}
 
 TForm::~TForm() {
-    components_.clear();
+    // Later components may refer to earlier ones (a spinner to its field): last created goes first.
+    while (!components_.empty()) components_.pop_back();
     delete widget_;
 }
 
@@ -249,7 +250,7 @@ TColor TForm::ReadPixel(int x, int y) {
     constexpr TColor kInvalid = -1;
     if (x < 0 || y < 0 || x >= clientWidth_ || y >= clientHeight_) return kInvalid;
     for (TWinControl* w : winControls_)
-        if (w->Widget()->isVisible() && w->Widget()->geometry().contains(x, y)) return kInvalid;
+        if (w->Visible() && w->BoundsRect().Contains(x, y)) return kInvalid;
     return FromQRgb(ClientSurface().pixel(x, y));
 }
 

@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QValidator>
+#include <QClipboard>
+#include <QGuiApplication>
 
 // --- TLabel ----------------------------------------------------------------------------------
 
@@ -56,22 +57,6 @@ bool TLabel::SetProperty(const std::string& name, const std::string& value) {
 
 // --- TEdit -----------------------------------------------------------------------------------
 
-// Typing is limited to MaxLength characters; text set from code never is. A field that already
-// holds more (set from code) may still be shortened.
-class MaxLengthValidator : public QValidator {
-public:
-    MaxLengthValidator(const TEdit* edit, QLineEdit* line) : QValidator(line), edit_(edit), line_(line) {}
-    State validate(QString& input, int&) const override {
-        const int max = edit_->MaxLength();
-        if (max <= 0 || input.size() <= max || input.size() < line_->text().size()) return Acceptable;
-        return Invalid;
-    }
-
-private:
-    const TEdit* edit_;
-    QLineEdit* line_;
-};
-
 class EditWidget : public QLineEdit {
 public:
     explicit EditWidget(TEdit* owner) : owner_(owner) {}
@@ -88,15 +73,33 @@ protected:
                 if (key == 0) return;
             }
         }
+        if (!PassesMaxLength(e)) return;
         QLineEdit::keyPressEvent(e);
     }
 
 private:
+    // Typing and pasting are limited to MaxLength characters; text set from code never is,
+    // and a field holding more may still be shortened. A paste is cut to what fits.
+    bool PassesMaxLength(QKeyEvent* e) {
+        const int max = owner_->MaxLength();
+        if (max <= 0) return true;
+        const qsizetype kept = text().size() - selectedText().size();
+        if (e->matches(QKeySequence::Paste)) {
+            const QString clip = QGuiApplication::clipboard()->text();
+            if (kept + clip.size() <= max) return true;
+            if (kept < max) insert(clip.left(max - kept));
+            return false;
+        }
+        const QString typed = e->text();
+        if (typed.isEmpty() || typed[0].unicode() < 0x20 || typed[0].unicode() == 0x7F) return true;
+        if ((e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0) return true;
+        return kept + typed.size() <= max;
+    }
+
     TEdit* owner_;
 };
 
 TEdit::TEdit(TForm* owner) : TWinControl(owner, new EditWidget(this)), edit_(static_cast<EditWidget*>(Widget())) {
-    edit_->setValidator(new MaxLengthValidator(this, edit_));
     QObject::connect(edit_, &QLineEdit::textEdited, [this](const QString&) { Change(); });
 }
 

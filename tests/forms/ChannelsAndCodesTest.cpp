@@ -1,0 +1,187 @@
+// Channel fields, the notation list and the code field, pressed and typed as a user does.
+#include "MainWindow.h"
+
+#include "codes/IntegerText.h"
+
+namespace {
+
+class Channels : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        ActivateForm(Form1);
+    }
+    // Records the text each run of a field's change handler sees.
+    std::vector<AnsiString>& Watch(TEdit* edit) {
+        auto& runs = watched_[edit];
+        auto original = edit->OnChange;
+        edit->OnChange = [&runs, edit, original](TObject* s) {
+            runs.push_back(edit->Text());
+            original(s);
+        };
+        return runs;
+    }
+    std::vector<AnsiString> Fields() const { return {Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->Edit3->Text()}; }
+
+private:
+    std::map<TEdit*, std::vector<AnsiString>> watched_;
+};
+
+TEST_F(Channels, TypingOverAFieldRecolours) {
+    auto& runs = Watch(Form1->Edit1);
+    TypeOver(Form1->Edit1, "128");
+    EXPECT_EQ(runs, (std::vector<AnsiString>{"1", "12", "128"}));
+    EXPECT_EQ(Form1->Shape1->BrushColor(), RGB(128, 255, 255));
+    EXPECT_EQ(Form1->Edit4->Text(), "#80FFFF");
+    EXPECT_TRUE(TestSeams::boxes.empty());
+}
+
+TEST_F(Channels, AnEmptyFieldIsSilentUntilAnotherFieldChanges) {
+    Form1->Edit2->SetFocus();
+    Form1->Edit2->SelectAll();
+    QTest::keyClick(Form1->Edit2->Widget(), Qt::Key_Delete);
+    EXPECT_EQ(Form1->Edit2->Text(), "");
+    EXPECT_TRUE(TestSeams::boxes.empty());
+    const TColor before = Form1->Shape1->BrushColor();
+    const AnsiString code = Form1->Edit4->Text();
+
+    TypeOver(Form1->Edit1, "7");
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"'' is not a valid integer value."}));
+    EXPECT_EQ(RedValue, 7);
+    EXPECT_EQ(Form1->Shape1->BrushColor(), before);
+    EXPECT_EQ(Form1->Edit4->Text(), code);
+}
+
+TEST_F(Channels, FieldsCountModulo256AndKeepTheirText) {
+    const std::pair<const char*, int> table[] = {{"300", 44}, {"256", 0}, {"999", 231}, {"-1", 255}, {"$FF", 255}, {"012", 12}};
+    Form1->Edit2->SetText("0");
+    Form1->Edit3->SetText("0");
+    for (const auto& [text, red] : table) {
+        TypeOver(Form1->Edit1, text);
+        EXPECT_EQ(Form1->Edit1->Text(), text);
+        EXPECT_EQ(Form1->Shape1->BrushColor(), RGB(red, 0, 0)) << text;
+        EXPECT_EQ(Form1->UpDown1->Position(), 255);
+    }
+    TypeOver(Form1->Edit1, "300");
+    EXPECT_EQ(RedValue, 300);
+    EXPECT_EQ(Form1->Edit4->Text(), "#2C0000");
+    // On the way to "-1" and "$FF" the field held a lone sign and a lone prefix.
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"'-' is not a valid integer value.", "'$' is not a valid integer value."}));
+}
+
+TEST_F(Channels, SpinnersStepTheirFieldAndStopAtTheEnds) {
+    auto& runs = Watch(Form1->Edit1);
+    QWidget* up = Form1->UpDown1->Widget();
+    QTest::mouseClick(up, Qt::LeftButton, {}, QPoint(7, 3));
+    EXPECT_TRUE(runs.empty());
+    QTest::mouseClick(up, Qt::LeftButton, {}, QPoint(7, 15));
+    EXPECT_EQ(Form1->Edit1->Text(), "254");
+    EXPECT_EQ(Form1->Shape1->BrushColor(), RGB(254, 255, 255));
+    Form1->Edit3->SetFocus();
+    QTest::keyClick(Form1->Edit3->Widget(), Qt::Key_Down);
+    QTest::keyClick(Form1->Edit3->Widget(), Qt::Key_Down);
+    EXPECT_EQ(Form1->Edit3->Text(), "253");
+    EXPECT_EQ(Form1->Edit4->Text(), "#FEFFFD");
+    EXPECT_EQ(runs, (std::vector<AnsiString>{"254"}));
+}
+
+TEST_F(Channels, AnEqualTextStartsNoHandler) {
+    auto& runs = Watch(Form1->Edit1);
+    Form1->Edit1->SetText("255");
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(Form1->Edit4->Text(), "");
+}
+
+TEST_F(Channels, ChoosingANotationRewritesTheCodeAndFocusesIt) {
+    const std::pair<const char*, const char*> white[] = {
+        {"RGB (wissenschaftl.)", "16777215"}, {"C++ / Delphi", "clWhite"}, {"Microsoft Visual Studio", "&H00FFFFFF&"}};
+    for (const auto& [label, code] : white) {
+        Form1->ComboBox1->SetFocus();
+        QTest::keyClick(Form1->ComboBox1->Widget(), Qt::Key_Down);
+        EXPECT_EQ(Form1->Label5->Caption(), label);
+        EXPECT_EQ(Form1->Edit4->Text(), code);
+        EXPECT_TRUE(Form1->Edit4->Focused());
+        EXPECT_EQ(Form1->Edit4->SelText(), code);
+    }
+    Form1->Edit1->SetText("18");
+    Form1->Edit2->SetText("52");
+    Form1->Edit3->SetText("86");
+    Form1->ComboBox1->SetFocus();
+    QTest::keyClick(Form1->ComboBox1->Widget(), Qt::Key_Up);
+    EXPECT_EQ(Form1->Edit4->Text(), "0x00563412");
+    QTest::keyClick(Form1->ComboBox1->Widget(), Qt::Key_Up);
+    QTest::keyClick(Form1->ComboBox1->Widget(), Qt::Key_Up);
+    EXPECT_EQ(Form1->Label5->Caption(), "HTML");
+    EXPECT_EQ(Form1->Edit4->Text(), "#123456");
+}
+
+// --- code entry -----------------------------------------------------------------------------
+
+struct EntryRow {
+    int notation;
+    const char* text;
+    TColor swatch;
+    std::vector<AnsiString> fields;
+    const char* code;  // Edit4 afterwards
+    std::vector<AnsiString> messages;
+};
+
+void PrintTo(const EntryRow& r, std::ostream* os) { *os << r.notation << " '" << r.text << "'"; }
+
+class CodeEntry : public MainWindow, public ::testing::WithParamInterface<EntryRow> {};
+
+const std::vector<AnsiString> kWhite = {"255", "255", "255"};
+
+TEST_P(CodeEntry, EnterReadsTheCodeInTheChosenNotation) {
+    const EntryRow& r = GetParam();
+    ActivateForm(Form1);
+    Form1->ComboBox1->SetItemIndex(r.notation);
+    TypeOver(Form1->Edit4, r.text);
+    EXPECT_EQ(Form1->Shape1->BrushColor(), 0x00FFFFFF) << "before Enter nothing but the text changes";
+    Enter(Form1->Edit4);
+    EXPECT_EQ(IntToHex(Form1->Shape1->BrushColor(), 8), IntToHex(r.swatch, 8));
+    EXPECT_EQ((std::vector<AnsiString>{Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->Edit3->Text()}), r.fields);
+    EXPECT_EQ(Form1->Edit4->Text(), r.code);
+    EXPECT_EQ(TestSeams::Texts(), r.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CodeEntry, ::testing::Values(
+    EntryRow{0, "#ff8000", RGB(255, 128, 0), {"255", "128", "0"}, "#FF8000", {}},
+    EntryRow{0, "#GGHHII", clWhite, kWhite, "#GGHHII", {}},
+    EntryRow{0, "#ffffff", clWhite, kWhite, "#ffffff", {}},
+    EntryRow{1, "65280", RGB(0, 255, 0), {"0", "255", "0"}, "65280", {}},
+    EntryRow{1, "clRed", clRed, {"255", "0", "0"}, "255", {}},
+    EntryRow{1, "abc", clWhite, kWhite, "abc", {"'abc' is not a valid integer value."}},
+    EntryRow{2, "clBtnFace", RGB(15, 0, 0), {"15", "0", "0"}, "0x0000000F", {}},
+    EntryRow{2, "clXyz", clWhite, kWhite, "clXyz", {}},
+    EntryRow{2, "0x00FF0000", RGB(0, 0, 255), {"0", "0", "255"}, "clBlue", {}},
+    EntryRow{2, "0x00GG0000", clWhite, kWhite, "0x00GG0000", {"'0x00GG0000' is not a valid integer value."}},
+    EntryRow{2, "255", clRed, kWhite, "255", {}},
+    EntryRow{2, "Clred", clRed, kWhite, "Clred", {}},
+    EntryRow{2, "12345678901", clWhite, kWhite, "12345678901", {}},
+    EntryRow{3, "&H0000FF00&", RGB(0, 255, 0), {"0", "255", "0"}, "&H0000FF00&", {}},
+    EntryRow{3, "&Hxyz", clWhite, kWhite, "&Hxyz", {}}));
+
+TEST_F(MainWindow, OnlyEnterActsInTheCodeField) {
+    ActivateForm(Form1);
+    TypeOver(Form1->Edit4, "#000000");
+    QTest::keyClick(Form1->Edit4->Widget(), Qt::Key_Tab);
+    EXPECT_EQ(Form1->Shape1->BrushColor(), clWhite);
+    EXPECT_EQ(Form1->Edit1->Text(), "255");
+}
+
+TEST_F(MainWindow, AnErrorInANestedChangeHandlerIsShownAtOnceAndEntryGoesOn) {
+    ActivateForm(Form1);
+    Form1->Edit3->SetText("abc");  // its own handler already complains once
+    TestSeams::Reset();
+    Form1->ComboBox1->SetItemIndex(1);
+    TypeOver(Form1->Edit4, "65280");
+    Enter(Form1->Edit4);
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"'abc' is not a valid integer value."}));
+    EXPECT_EQ(Form1->Edit1->Text(), "0");
+    EXPECT_EQ(Form1->Edit3->Text(), "0");
+    EXPECT_EQ(Form1->Shape1->BrushColor(), RGB(0, 255, 0));
+    EXPECT_EQ(Form1->Edit4->Text(), "65280");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Shared fixture of the form tests: Qt's offscreen platform, the application object, and the
+// seams replaced by recorders.
+#include "Forms.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RecordedBox {
+    AnsiString text;
+    AnsiString caption;
+    int flags;
+};
+
+// Every error box shown, in order; and the pointer position the cursor seam reports.
+struct TestSeams {
+    static std::vector<RecordedBox> boxes;
+    static std::optional<TPoint> cursor;
+    static std::vector<std::pair<AnsiString, AnsiString>> shellCalls;
+    static void Reset() {
+        boxes.clear();
+        cursor = TPoint{0, 0};
+        shellCalls.clear();
+    }
+    static std::vector<AnsiString> Texts() {
+        std::vector<AnsiString> t;
+        for (const auto& b : boxes) t.push_back(b.text);
+        return t;
+    }
+};
+
+// Makes a form's window shown and active so that focus and key presses behave as on a desktop.
+void ActivateForm(TForm* form);

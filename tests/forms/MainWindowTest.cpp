@@ -1,0 +1,162 @@
+// The main window as the entry routine builds it: layout, initial state, tab order, error box, title.
+#include "MainWindow.h"
+
+#include "codes/IntegerText.h"
+
+#include <QTimer>
+
+namespace {
+
+struct Placement {
+    const char* name;
+    int left, top, width, height;
+};
+
+TEST_F(MainWindow, EveryControlStandsWhereTheLayoutPutsIt) {
+    EXPECT_EQ(Form1->Caption(), "Pigmento");
+    EXPECT_EQ(Form1->ClientWidth(), 540);
+    EXPECT_EQ(Form1->ClientHeight(), 386);
+    EXPECT_EQ(Form1->Color(), 0x00563807);
+    const Placement table[] = {
+        {"Bevel1", 7, 7, 523, 251},    {"Shape1", 8, 280, 97, 76},     {"Image1", 8, 8, 521, 249},
+        {"Bevel2", 232, 272, 9, 89},   {"Bevel3", 8, 264, 521, 9},     {"StatusBar1", 0, 367, 540, 19},
+        {"Edit1", 152, 280, 57, 19},   {"Edit2", 152, 307, 57, 19},    {"Edit3", 152, 336, 57, 19},
+        {"ComboBox1", 248, 280, 161, 21}, {"Edit4", 248, 336, 161, 19}, {"UpDown1", 209, 280, 15, 19},
+        {"UpDown2", 209, 307, 15, 19}, {"UpDown3", 209, 336, 15, 19},  {"Button1", 456, 332, 75, 25},
+        {"Button2", 456, 280, 75, 25},
+    };
+    for (const auto& p : table) {
+        auto* c = dynamic_cast<TControl*>(Form1->FindComponent(p.name));
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ((std::vector<int>{c->Left(), c->Top(), c->Width(), c->Height()}),
+                  (std::vector<int>{p.left, p.top, p.width, p.height}))
+            << p.name;
+    }
+    // Labels size themselves to their text; their places are fixed.
+    const std::tuple<TLabel*, int, int, const char*> labels[] = {
+        {Form1->Label1, 112, 284, "Rot"},          {Form1->Label2, 112, 310, "Gr\xFCn"}, {Form1->Label3, 112, 339, "Blau"},
+        {Form1->Label4, 248, 312, "Farbcode in"}, {Form1->Label5, 312, 312, "HTML"}};
+    for (const auto& [label, left, top, caption] : labels) {
+        EXPECT_EQ(label->Left(), left);
+        EXPECT_EQ(label->Top(), top);
+        EXPECT_EQ(label->Caption(), caption);
+        EXPECT_EQ(label->Font.Color, 0x00FFD288);
+        EXPECT_TRUE(label->Transparent);
+    }
+}
+
+TEST_F(MainWindow, StartsInTheDescribedState) {
+    for (TEdit* e : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) {
+        EXPECT_EQ(e->Text(), "255");
+        EXPECT_EQ(e->MaxLength(), 3);
+    }
+    for (TUpDown* u : {Form1->UpDown1, Form1->UpDown2, Form1->UpDown3}) {
+        EXPECT_EQ(u->Position(), 255);
+        EXPECT_EQ(u->Min, 0);
+        EXPECT_EQ(u->Max, 255);
+        EXPECT_FALSE(u->Wrap);
+    }
+    EXPECT_EQ(Form1->UpDown2->Associate(), Form1->Edit2);
+    EXPECT_EQ(Form1->Edit4->Text(), "");
+    EXPECT_EQ(Form1->Shape1->BrushColor(), 0x00FFFFFF);
+    EXPECT_EQ(Form1->ComboBox1->Items(),
+              (std::vector<AnsiString>{"HTML", "RGB (wissenschaftl.)", "C++ / Delphi", "Microsoft Visual Studio"}));
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+    EXPECT_EQ(Form1->Button1->Caption(), "Beenden");
+    EXPECT_EQ(Form1->Button2->Caption(), "? Info ?");
+    ASSERT_EQ(Form1->StatusBar1->PanelCount(), 2u);
+    EXPECT_EQ(Form1->StatusBar1->PanelWidth(0), 150);
+    EXPECT_EQ(Form1->StatusBar1->PanelText(0), "");
+    EXPECT_EQ(Form1->StatusBar1->PanelText(1), "Spectrum: Alle Farben");
+    ASSERT_NE(Form1->Image1->Picture.Graphic(), nullptr);
+    EXPECT_EQ(Form1->Image1->Picture.Graphic()->Width(), 600);
+    EXPECT_EQ(Form1->Image1->Picture.Graphic()->Height(), 400);
+    EXPECT_TRUE(Form1->Image1->Stretch);
+    EXPECT_EQ(Form1->Image1->PopupMenu(), Form1->PopupMenu1);
+    EXPECT_FALSE(Form2->Showing());
+    EXPECT_TRUE(TestSeams::boxes.empty());
+}
+
+TEST_F(MainWindow, ThePixelsShowTheDescribedColours) {
+    const auto px = [](int x, int y) { return Form1->Canvas.Pixels[x][y]; };
+    EXPECT_EQ(px(3, 3), 0x00563807);      // background
+    EXPECT_EQ(px(300, 364), 0x00563807);
+    EXPECT_EQ(px(8, 280), 0x00000000);    // the swatch's outline
+    EXPECT_EQ(px(104, 355), 0x00000000);
+    EXPECT_EQ(px(50, 320), 0x00FFFFFF);   // and its white fill
+    EXPECT_EQ(px(160, 290), -1);          // Edit1 is a window of its own
+    EXPECT_EQ(px(10, 370), -1);           // so is the status bar
+    int ink = 0;
+    for (int y = Form1->Label4->Top(); y < Form1->Label4->Top() + Form1->Label4->Height(); ++y)
+        for (int x = Form1->Label4->Left(); x < Form1->Label4->Left() + Form1->Label4->Width(); ++x)
+            ink += px(x, y) == 0x00FFD288;
+    EXPECT_GT(ink, 30);
+}
+
+TEST_F(MainWindow, TabRunsThroughTheFieldsAndButtonsAndNeverTheSpinners) {
+    ActivateForm(Form1);
+    Form1->Edit1->SetFocus();
+    const std::vector<TWinControl*> expected = {Form1->Edit2, Form1->Edit3, Form1->ComboBox1, Form1->Edit4,
+                                                Form1->Button1, Form1->Button2, Form1->Edit1};
+    for (TWinControl* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next->Widget()) << next->Name();
+    }
+    EXPECT_EQ(Form1->Edit1->SelText(), "255");  // entering a field selects its text
+    for (TUpDown* u : {Form1->UpDown1, Form1->UpDown2, Form1->UpDown3}) EXPECT_EQ(u->Widget()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(ErrorBox, FullStopRule) {
+    const std::pair<AnsiString, AnsiString> table[] = {
+        {"Fehler", "Fehler."},   {"Fehler.", "Fehler."}, {"Fehler!", "Fehler!"}, {"(a)", "(a)"},
+        {"Wer?", "Wer?."},       {"Wei\xDF", "Wei\xDF."}, {"", ""},             {"Ende:", "Ende:."},
+        {"a ", "a "},            {"x-", "x-"},           {"'q'", "'q'"},         {"7", "7."},
+        {"a\"", "a\""},          {"a,", "a,"},           {"a/", "a/."},
+    };
+    for (const auto& [message, shown] : table) EXPECT_EQ(ErrorBoxText(message), shown) << message;
+}
+
+TEST(ErrorBox, ShowsTheTitleAsCaptionWithTheStopIcon) {
+    TestSeams::Reset();
+    Application->ShowException(Exception("Kaputt"));
+    ASSERT_EQ(TestSeams::boxes.size(), 1u);
+    EXPECT_EQ(TestSeams::boxes[0].text, "Kaputt.");
+    EXPECT_EQ(TestSeams::boxes[0].caption, "Pigmento");
+    EXPECT_EQ(TestSeams::boxes[0].flags, 0x10);
+}
+
+TEST(Title, ComesFromTheProgramFileName) {
+    const std::pair<AnsiString, AnsiString> table[] = {
+        {"/opt/pigmento/Pigmento", "Pigmento"}, {"/usr/lib/PIGMENTO", "Pigmento"}, {"/x/pigmento", "pigmento"},
+        {"/x/Pig.men.to", "Pig"},               {"/x.y/Farben", "Farben"},         {"/x/\xC4RGER.bin", "\xC4rger"},
+        {"Solo", "Solo"},                       {"/x/.hidden", ""},
+    };
+    for (const auto& [path, title] : table) EXPECT_EQ(TitleFromProgramPath(path), title) << path;
+    EXPECT_EQ(Application->Title(), "Pigmento");
+}
+
+TEST(Program, BeendenEndsTheMessageLoop) {
+    TApplication* const shared = Application;
+    bool shownWhenClicked = false;
+    bool terminated = false;
+    {
+        TApplication app;  // a run of its own, as the entry routine makes it
+        app.CreateForm(Form1);
+        app.CreateForm(Form2);
+        QTimer::singleShot(0, [&] {
+            shownWhenClicked = Form1->Showing();
+            QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton);
+        });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });  // never hang the suite
+        app.Run();
+        terminated = app.Terminated();
+        EXPECT_FALSE(Form1->Showing());
+    }
+    Application = shared;
+    Form1 = nullptr;
+    Form2 = nullptr;
+    EXPECT_TRUE(shownWhenClicked);
+    EXPECT_TRUE(terminated);
+}
+
+}  // namespace
