@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "ComCtrls.h"
+#include "DesktopColors.h"
 #include "ExtCtrls.h"
 #include "ExtDlgs.h"
 #include "Menus.h"
@@ -10,6 +11,7 @@
 #include "SysUtils.h"
 
 #include "codes/ColorText.h"
+#include "codes/SysColors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -277,10 +279,7 @@ void TForm::UpdateCursor(int x, int y) {
     if (widget_->cursor().shape() != ToQtCursor(c)) widget_->setCursor(ToQtCursor(c));
 }
 
-void TForm::CursorChanged(TControl*) {
-    const QPoint p = widget_->mapFromGlobal(QCursor::pos());
-    UpdateCursor(p.x(), p.y());
-}
+void TForm::CursorChanged(TControl*) { UpdateCursor(lastMouse_.x(), lastMouse_.y()); }
 
 void TForm::MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons,
                        Qt::KeyboardModifiers mods) {
@@ -292,6 +291,7 @@ void TForm::MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::Mouse
     if (mods & Qt::ControlModifier) bits |= ssCtrl;
     if (mods & Qt::AltModifier) bits |= ssAlt;
     const TShiftState shift(bits);
+    lastMouse_ = QPoint(x, y);
 
     TControl* target = Mouse->Capture();
     if (target == nullptr) target = GraphicAt(x, y);
@@ -368,6 +368,7 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     Application = this;
     // Every reported pointer position counts: a fast drag picks at each one.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    SetSysColorSource(&DesktopSysColor);
     if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
 }
 

@@ -114,6 +114,7 @@ private:
     double scale_ = 1.0;
     bool dirty_ = true;
     bool shownOnce_ = false;
+    QPoint lastMouse_{-1, -1};  // client position of the last mouse event
     QImage surface_;
     std::vector<std::unique_ptr<TComponent>> components_;
     std::vector<TGraphicControl*> graphics_;

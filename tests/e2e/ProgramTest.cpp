@@ -50,4 +50,48 @@ TEST_F(Program, ShowsTheMainWindowAndEndsWithBeenden) {
     EXPECT_EQ(program->WaitForExit(20), 0);
 }
 
+TEST_F(Program, ATypedCodeAndEnterRecolourAndTheCodeCopies) {
+    program->ClickClient(300, 345);
+    program->Do({"key", "ctrl+a"});
+    program->Do({"type", "#ff8000"});
+    program->Do({"key", "Return"});
+    CopyCode();
+    EXPECT_EQ(program->Clipboard(), "#FF8000");
+    const QImage shot = program->Screenshot();
+    EXPECT_EQ(Pixel(shot, 50, 320), 0x000080FF);  // the swatch: red 255, green 128, blue 0
+}
+
+TEST_F(Program, DraggingOverThePicturePicksWhatTheScreenShows) {
+    // Without a window manager the window has no frame: the pick lands 3 pixels right of and
+    // below the pointer.
+    program->Do({"mousemove", std::to_string(program->X() + 60), std::to_string(program->Y() + 60)});
+    program->Do({"mousedown", "1"});
+    for (int x = 80; x <= 300; x += 20)
+        program->Do({"mousemove", std::to_string(program->X() + x), std::to_string(program->Y() + 60 + x / 4)});
+    program->Do({"mouseup", "1"});
+    CopyCode();
+    const std::string code = program->Clipboard();
+    const QImage shot = program->Screenshot(E2E_OUTPUT_DIR "/after-pick.png");
+    const int shown = Pixel(shot, 303, 60 + 300 / 4 + 3);
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "#%02X%02X%02X", shown & 0xFF, (shown >> 8) & 0xFF, (shown >> 16) & 0xFF);
+    EXPECT_EQ(code, expected);
+    EXPECT_EQ(Pixel(shot, 50, 320), shown);  // the swatch shows it too
+}
+
+TEST_F(Program, DraggingOutOfTheWindowEndsOnTheInvalidValue) {
+    program->ClickClient(300, 290);  // the notation list: C++ / Delphi
+    program->Do({"key", "Down"});
+    program->Do({"key", "Down"});
+    program->Do({"key", "Return"});
+    program->Do({"mousemove", std::to_string(program->X() + 200), std::to_string(program->Y() + 100)});
+    program->Do({"mousedown", "1"});
+    program->Do({"mousemove", std::to_string(program->X() + 220), std::to_string(program->Y() + 110)});
+    program->Do({"mousemove", std::to_string(program->X() + 700), std::to_string(program->Y() + 120)});
+    program->Do({"mousemove", std::to_string(program->X() + 720), std::to_string(program->Y() + 130)});
+    program->Do({"mouseup", "1"});
+    CopyCode();
+    EXPECT_EQ(program->Clipboard(), "0xFFFFFFFF");
+}
+
 }  // namespace

@@ -1,0 +1,178 @@
+// Picking from the spectrum: mouse moves over the picture with the pointer position from the seam.
+#include "MainWindow.h"
+
+#include "codes/ColorCodes.h"
+#include "codes/ColorText.h"
+#include "codes/IntegerText.h"
+#include "codes/SysColors.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+class Picking : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        ActivateForm(Form1);
+        Form1->MoveTo(100, 200);
+        QApplication::processEvents();
+        w = Form1->ClientWidget();
+    }
+    // The pointer at client point (cx, cy), reported on screen where the client area puts it.
+    void Send(QEvent::Type type, int cx, int cy, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPoint global = w->mapToGlobal(QPoint(cx, cy));
+        TestSeams::cursor = TPoint{global.x(), global.y()};
+        QMouseEvent e(type, QPointF(cx, cy), w->mapToGlobal(QPointF(cx, cy)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    void Press(int cx, int cy) { Send(QEvent::MouseButtonPress, cx, cy, Qt::LeftButton, Qt::LeftButton); }
+    void Drag(int cx, int cy) { Send(QEvent::MouseMove, cx, cy, Qt::NoButton, Qt::LeftButton); }
+    void Hover(int cx, int cy) { Send(QEvent::MouseMove, cx, cy, Qt::NoButton, Qt::NoButton); }
+    void Release(int cx, int cy) { Send(QEvent::MouseButtonRelease, cx, cy, Qt::LeftButton, Qt::NoButton); }
+
+    // Where a pointer at client point (cx, cy) picks: from the screen position, less the window's
+    // outer corner and its frame sizes, plus 3; the offscreen platform draws a frame of its own.
+    TColor ShownAtPickPoint(int cx, int cy) {
+        const QPoint p = w->mapToGlobal(QPoint(cx, cy));
+        const int dw = Form1->Width() - Form1->ClientWidth(), dh = Form1->Height() - Form1->ClientHeight();
+        return Form1->Canvas.Pixels[p.x() - Form1->Left() - dw + 3][p.y() - Form1->Top() - dh + 3];
+    }
+    std::vector<AnsiString> Fields() const { return {Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->Edit3->Text()}; }
+    static std::vector<AnsiString> Channels(TColor c) { return {IntToStr(GetRValue(c)), IntToStr(GetGValue(c)), IntToStr(GetBValue(c))}; }
+
+    QWidget* w = nullptr;
+};
+
+TEST_F(Picking, AMoveWithoutTheButtonOnlySetsTheCursorAndTheFocus) {
+    Form1->Edit1->SetFocus();
+    Hover(200, 100);
+    EXPECT_EQ(Form1->Image1->Cursor(), crCross);
+    EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(Form1->Edit4->Focused());
+    EXPECT_EQ(Form1->Shape1->BrushColor(), clWhite);
+    EXPECT_EQ(Fields(), (std::vector<AnsiString>{"255", "255", "255"}));
+    EXPECT_EQ(Form1->StatusBar1->PanelText(0), "");
+}
+
+TEST_F(Picking, ADragPicksTheColourShownThreePixelsOnFromThePointer) {
+    const TColor shown = ShownAtPickPoint(200, 100);
+    ASSERT_NE(shown, clWhite);
+    Press(200, 100);
+    Drag(200, 100);
+    EXPECT_EQ(Form1->Shape1->BrushColor(), shown);
+    EXPECT_EQ(Fields(), Channels(shown));
+    EXPECT_EQ(Form1->Edit4->Text(), ColorToHTML(shown));
+    EXPECT_EQ(Form1->Edit4->SelText(), Form1->Edit4->Text());
+    const QPoint p = w->mapToGlobal(QPoint(200, 100));
+    EXPECT_EQ(Form1->StatusBar1->PanelText(0), "X: " + IntToStr(p.x() - 100 - 27) + " || Y: " + IntToStr(p.y() - 200 - 47));
+    EXPECT_TRUE(TestSeams::boxes.empty());
+}
+
+TEST_F(Picking, TheDragFollowsThePointerOntoTheWindowsOwnSurfaces) {
+    Press(200, 100);
+    Drag(200, 100);
+    const TColor fromPicture = Form1->Shape1->BrushColor();
+    Drag(50, 320);  // over the swatch
+    EXPECT_EQ(Form1->Shape1->BrushColor(), fromPicture);
+    Drag(440, 300);  // over the bare background
+    EXPECT_EQ(Form1->Shape1->BrushColor(), 5650439);
+    EXPECT_EQ(Form1->Edit4->Text(), "#073856");
+}
+
+TEST_F(Picking, TheStatusPanelCountsFromTheWindowsCornerLessTheOffsets) {
+    ASSERT_EQ(Form1->Left(), 100);
+    ASSERT_EQ(Form1->Top(), 200);
+    const std::tuple<int, int, const char*> table[] = {{300, 300, "X: 173 || Y: 53"}, {107, 240, "X: -20 || Y: -7"}};
+    Press(200, 100);
+    for (const auto& [x, y, text] : table) {
+        Drag(200, 100);
+        TestSeams::cursor = TPoint{x, y};
+        QMouseEvent e(QEvent::MouseMove, QPointF(200, 100), QPointF(x, y), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+        EXPECT_EQ(Form1->StatusBar1->PanelText(0), text);
+    }
+}
+
+TEST_F(Picking, APickEqualInAllChannelsKeepsTheValueUnreduced) {
+    Form1->ComboBox1->SetItemIndex(2);  // identifiers show the value as it is
+    std::vector<AnsiString> runs;
+    for (TEdit* e : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) {
+        auto original = e->OnChange;
+        e->OnChange = [&runs, e, original](TObject* s) { runs.push_back(e->Name()); original(s); };
+    }
+    Press(200, 100);
+    Drag(-50, 100);  // outside the window, white shown: the invalid value stays
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(Form1->Shape1->BrushColor(), -1);
+    EXPECT_EQ(Form1->Edit4->Text(), "0xFFFFFFFF");
+
+    Drag(200, 100);
+    const TColor picked = Form1->Shape1->BrushColor();
+    runs.clear();
+    Drag(200, 100);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(Form1->Shape1->BrushColor(), picked);
+
+    Drag(900, 500);  // out again from a colour: white first, then the invalid value
+    EXPECT_EQ(runs, (std::vector<AnsiString>{"Edit1", "Edit2", "Edit3"}));
+    EXPECT_EQ(Form1->Shape1->BrushColor(), clWhite);
+    EXPECT_EQ(Form1->Edit4->Text(), "clWhite");
+    Drag(900, 510);
+    EXPECT_EQ(Form1->Shape1->BrushColor(), -1);
+    EXPECT_EQ(Form1->Edit4->Text(), "0xFFFFFFFF");
+}
+
+TEST_F(Picking, ReleasingTheButtonEndsThePicking) {
+    Press(200, 100);
+    Drag(200, 100);
+    const TColor picked = Form1->Shape1->BrushColor();
+    Release(200, 100);
+    Form1->Edit1->SetFocus();
+    Hover(400, 50);
+    Drag(-30, -30);  // no capture any more: nothing receives this
+    EXPECT_EQ(Form1->Shape1->BrushColor(), picked);
+    EXPECT_TRUE(Form1->Edit4->Focused());
+}
+
+TEST_F(Picking, AnUnknownPointerPositionIsAnOSError) {
+    Press(200, 100);
+    TestSeams::cursor.reset();
+    QMouseEvent e(QEvent::MouseMove, QPointF(200, 100), w->mapToGlobal(QPointF(200, 100)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"A call to an OS function failed."}));
+    EXPECT_EQ(Mouse->Capture(), nullptr);
+    EXPECT_EQ(Form1->Shape1->BrushColor(), clWhite);
+    EXPECT_EQ(Form1->StatusBar1->PanelText(0), "");
+}
+
+TEST_F(Picking, AnErrorBoxDuringADragReleasesTheCapture) {
+    Form1->Edit2->SetText("abc");
+    TestSeams::Reset();
+    Press(200, 100);
+    Drag(200, 100);  // Edit1's handler fails on Edit2; the pick goes on and overwrites Edit2
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"'abc' is not a valid integer value."}));
+    EXPECT_EQ(Mouse->Capture(), nullptr);
+    const TColor picked = ShownAtPickPoint(200, 100);
+    EXPECT_EQ(Fields(), Channels(picked));
+    EXPECT_EQ(Form1->Shape1->BrushColor(), picked);
+    Drag(-40, 100);  // outside the picture: no longer received
+    EXPECT_EQ(Form1->Shape1->BrushColor(), picked);
+}
+
+TEST_F(Picking, FormMoveWithTheButtonKeepsTheDefaultCursor) {
+    Send(QEvent::MouseMove, 440, 300, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Form1->Cursor(), crDefault);
+    EXPECT_EQ(Form1->Shape1->BrushColor(), clWhite);
+}
+
+TEST(DesktopPalette, SystemColoursFollowTheDesktop) {
+    const QPalette p = QGuiApplication::palette();
+    EXPECT_EQ(ColorToRGB(clBtnFace), FromQRgb(p.color(QPalette::Button).rgb()));
+    EXPECT_EQ(ColorToRGB(clWindow), FromQRgb(p.color(QPalette::Base).rgb()));
+    EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x8000000D)), FromQRgb(p.color(QPalette::Highlight).rgb()));
+    EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x80000002)), DefaultSysColor(2));  // no counterpart
+    EXPECT_EQ(ColorToRGB(-1), DefaultSysColor(255));
+}
+
+}  // namespace
