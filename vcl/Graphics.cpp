@@ -49,14 +49,16 @@ TBitmap::TBitmap(QImage pixels) : pixels_(std::move(pixels)) {
     if (pixels_.format() != QImage::Format_RGB32) pixels_ = pixels_.convertToFormat(QImage::Format_RGB32);
 }
 
-void TBitmap::Draw(QImage& surface, const TRect& dest, bool stretch) {
-    if (pixels_.isNull()) return;
+void TBitmap::Draw(QImage& surface, const TRect& dest, bool stretch) { DrawPixels(pixels_, surface, dest, stretch); }
+
+void DrawPixels(const QImage& pixels, QImage& surface, const TRect& dest, bool stretch) {
+    if (pixels.isNull()) return;
     TRect target = dest;
     if (!stretch) {
-        target.Right = dest.Left + pixels_.width();
-        target.Bottom = dest.Top + pixels_.height();
+        target.Right = dest.Left + pixels.width();
+        target.Bottom = dest.Top + pixels.height();
     }
-    StretchNearest(pixels_, surface, target);
+    StretchNearest(pixels, surface, target);
 }
 
 void StretchNearest(const QImage& source, QImage& surface, const TRect& dest) {

@@ -72,6 +72,8 @@ private:
 
 // Copies `source` into `dest` of `surface`, nearest neighbour: every pixel shown is a source pixel.
 void StretchNearest(const QImage& source, QImage& surface, const TRect& dest);
+// Draws decoded pixels: stretched over `dest`, or at their own size from its top-left corner.
+void DrawPixels(const QImage& pixels, QImage& surface, const TRect& dest, bool stretch);
 
 class TPicture {
 public:

@@ -111,14 +111,5 @@ const QImage& TJPEGImage::Bitmap() {
     return bitmap_;
 }
 
-void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) {
-    const QImage& pixels = Bitmap();
-    if (pixels.isNull()) return;
-    TRect target = dest;
-    if (!stretch) {
-        target.Right = dest.Left + pixels.width();
-        target.Bottom = dest.Top + pixels.height();
-    }
-    StretchNearest(pixels, surface, target);
-}
+void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) { DrawPixels(Bitmap(), surface, dest, stretch); }
 

@@ -35,5 +35,8 @@ struct TestSeams {
     }
 };
 
+// Replaces the seams with the recorders above; call before the application object exists.
+void InstallTestSeams();
+
 // Makes a form's window shown and active so that focus and key presses behave as on a desktop.
 void ActivateForm(TForm* form);

@@ -8,10 +8,6 @@
 
 int ProgramMain();
 
-std::vector<RecordedBox> TestSeams::boxes;
-std::optional<TPoint> TestSeams::cursor;
-std::vector<std::pair<AnsiString, AnsiString>> TestSeams::shellCalls;
-
 TEST(Startup, AnErrorWhileBuildingAWindowEndsTheProgramWithoutShowingIt) {
     QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(ProgramMain(), 0);
@@ -25,11 +21,7 @@ TEST(Startup, AnErrorWhileBuildingAWindowEndsTheProgramWithoutShowingIt) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
-    seams::ProgramPath = [] { return AnsiString("/opt/pigmento/lib/Pigmento"); };
-    seams::MessageBox = [](const AnsiString& text, const AnsiString& caption, int flags) {
-        TestSeams::boxes.push_back({text, caption, flags});
-        return 1;
-    };
+    InstallTestSeams();
     TApplication application;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
