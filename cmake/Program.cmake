@@ -51,3 +51,7 @@ install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR})
   file(CREATE_LINK ../${CMAKE_INSTALL_LIBDIR}/pigmento/Pigmento \$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}/pigmento SYMBOLIC)")
 install(FILES ${GEN}/MAINICON.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps RENAME pigmento.xpm)
 install(FILES program/pigmento.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+add_executable(pigmento-render tools/pigmento-render.cpp)
+target_link_libraries(pigmento-render PRIVATE vcl)
+install(TARGETS pigmento-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

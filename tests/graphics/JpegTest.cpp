@@ -1,0 +1,151 @@
+// JPEG pictures: the reader table's choice, the header at loading, the decode at first drawing.
+#include "Controls.h"
+#include "Jpeg.h"
+#include "Pictures.h"
+#include "SysUtils.h"
+
+#include "support/Process.h"
+#include "tools/SpectrumFormula.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string TempFile(const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+const std::string kSpectrum = SPECTREN_DIR "/allefarben.jpg";
+
+template <class E>
+std::string MessageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.Message();
+    } catch (const Exception& e) {
+        return "wrong kind: " + e.Message();
+    }
+    return "no error";
+}
+
+TEST(ReaderTable, ChoosesByExtensionAloneAndFailsClearly) {
+    const std::string jpeg = ReadAll(kSpectrum);
+    for (const char* name : {"a.jpg", "b.JPG", "c.Jpeg", "d.jpeg"})
+        EXPECT_EQ(ReadPictureFile(TempFile(name, jpeg))->Width(), 600) << name;
+    EXPECT_EQ(MessageOf<EInvalidGraphic>([&] { ReadPictureFile(TempFile("x.gif", jpeg)); }), "Unknown picture file extension (.gif)");
+    EXPECT_EQ(MessageOf<EInvalidGraphic>([&] { ReadPictureFile(TempFile("noext", jpeg)); }), "Unknown picture file extension (.)");
+    EXPECT_EQ(MessageOf<EInvalidGraphic>([&] { ReadPictureFile(TempFile("dir.jpg/x", jpeg)); }), "Unknown picture file extension (.)");
+    const std::string missing = ::testing::TempDir() + "nowhere/missing.jpg";
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { ReadPictureFile(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(MessageOf<EJPEG>([&] { ReadPictureFile(TempFile("text.jpg", "hello")); }), "JPEG error #53");
+    EXPECT_EQ(MessageOf<EJPEG>([&] { ReadPictureFile(TempFile("bmp.jpg", "BM\x36\0\0\0")); }), "JPEG error #53");
+    EXPECT_EQ(PictureExtension("/a.b/c"), "");
+    EXPECT_EQ(PictureExtension("/a/b.c.JPG"), "JPG");
+}
+
+TEST(Jpeg, AnEmptyFileLoadsAndItsFirstDrawingReportsOnce) {
+    auto picture = ReadPictureFile(TempFile("empty.jpg", ""));
+    QImage surface(521, 249, QImage::Format_RGB32);
+    surface.fill(0);
+    EXPECT_EQ(MessageOf<EJPEG>([&] { picture->Draw(surface, TRect{0, 0, 521, 249}, true); }), "JPEG error #42");
+    EXPECT_EQ(MessageOf<EJPEG>([&] { picture->Draw(surface, TRect{0, 0, 521, 249}, true); }), "no error");
+}
+
+TEST(Jpeg, DamagedPictureDataIsReportedAtTheFirstDrawingOnly) {
+    std::string bytes = ReadAll(kSpectrum);
+    // Keep the headers, replace the entropy-coded data with a marker the decoder cannot accept.
+    const std::size_t sos = bytes.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    bytes.resize(sos + 20);
+    bytes += "\xFF\xC0\x00\x02";
+    TJPEGImage picture;
+    picture.LoadFromBytes(bytes);  // the header reads
+    QImage surface(10, 10, QImage::Format_RGB32);
+    const std::string first = MessageOf<EJPEG>([&] { picture.Draw(surface, TRect{0, 0, 10, 10}, true); });
+    EXPECT_EQ(first.rfind("JPEG error #", 0), 0u) << first;
+    EXPECT_EQ(MessageOf<EJPEG>([&] { picture.Draw(surface, TRect{0, 0, 10, 10}, true); }), "no error");
+}
+
+TEST(Jpeg, AHeaderClaimingAHugePictureFailsAtLoading) {
+    std::string bytes = ReadAll(kSpectrum);
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 5] = bytes[sof + 7] = '\xFF';  // 65 280 x 65 280
+    bytes[sof + 6] = bytes[sof + 8] = '\x00';
+    TJPEGImage picture;
+    EXPECT_EQ(MessageOf<EOutOfMemory>([&] { picture.LoadFromBytes(bytes); }), "Out of memory");
+}
+
+TEST(Jpeg, DecodesExactlyAsDjpegWithTheFloatingPointTransform) {
+    const std::string ours = ::testing::TempDir() + "ours.ppm";
+    auto render = RunProcess({PIGMENTO_RENDER_PATH, "--full", kSpectrum, ours});
+    ASSERT_EQ(render.status, 0) << render.err;
+    auto djpeg = RunProcess({"djpeg", "-dct", "float", "-ppm", kSpectrum});
+    ASSERT_EQ(djpeg.status, 0);
+    EXPECT_TRUE(ReadAll(ours) == djpeg.out);
+}
+
+TEST(Jpeg, TheBuiltInSpectrumFollowsItsFormula) {
+    auto picture = LoadPictureResource("Spectrum");
+    auto* jpeg = dynamic_cast<TJPEGImage*>(picture.get());
+    ASSERT_NE(jpeg, nullptr);
+    const QImage& pixels = jpeg->Bitmap();
+    ASSERT_EQ(pixels.width(), kSpectrumWidth);
+    ASSERT_EQ(pixels.height(), kSpectrumHeight);
+    double sum = 0;
+    int worst = 0;
+    for (int y = 0; y < kSpectrumHeight; ++y)
+        for (int x = 0; x < kSpectrumWidth; ++x) {
+            const Rgb want = AllColours(x, y);
+            const uchar* got = pixels.constScanLine(y) + 3 * x;
+            for (int c = 0; c < 3; ++c) {
+                const double w = c == 0 ? want.r : c == 1 ? want.g : want.b;
+                const int err = static_cast<int>(std::abs(std::lround(w) - got[c]));
+                sum += err;
+                worst = std::max(worst, err);
+            }
+        }
+    const double mean = sum / (3.0 * kSpectrumWidth * kSpectrumHeight);
+    EXPECT_LT(mean, 1.5);
+    EXPECT_LE(worst, 40);  // chroma subsampling at the sharp edge under the grey ramp
+    RecordProperty("mean_error", std::to_string(mean));
+}
+
+TEST(Drawing, StretchingShowsOnlyPicturePixelsOverTheWholeArea) {
+    const std::string area = ::testing::TempDir() + "area.ppm", full = ::testing::TempDir() + "full.ppm";
+    ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, kSpectrum, area}).status, 0);
+    ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, "--full", kSpectrum, full}).status, 0);
+    const std::string a = ReadAll(area), f = ReadAll(full);
+    const std::string aHead = "P6\n521 249\n255\n", fHead = "P6\n600 400\n255\n";
+    ASSERT_EQ(a.substr(0, aHead.size()), aHead);
+    ASSERT_EQ(f.substr(0, fHead.size()), fHead);
+    for (int y = 0; y < 249; ++y)
+        for (int x = 0; x < 521; ++x) {
+            const std::size_t sx = static_cast<std::size_t>(x) * 600 / 521, sy = static_cast<std::size_t>(y) * 400 / 249;
+            ASSERT_EQ(a.compare(aHead.size() + (static_cast<std::size_t>(y) * 521 + x) * 3, 3, f, fHead.size() + (sy * 600 + sx) * 3, 3), 0)
+                << x << "," << y;
+        }
+}
+
+TEST(Render, FailuresPrintTheMessageAndExitOne) {
+    const auto r = RunProcess({PIGMENTO_RENDER_PATH, TempFile("e.jpg", ""), ::testing::TempDir() + "e.ppm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "JPEG error #42\n");
+    const auto u = RunProcess({PIGMENTO_RENDER_PATH, "/tmp/x.GIF", ::testing::TempDir() + "e.ppm"});
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(u.err, "Unknown picture file extension (.GIF)\n");
+    EXPECT_EQ(RunProcess({PIGMENTO_RENDER_PATH}).status, 2);
+}
+
+}  // namespace
