@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include "BitmapReader.h"
 #include "Controls.h"
 #include "Pictures.h"
 
@@ -46,8 +47,11 @@ QRgb ToQRgb(TColor c) {
 TColor FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
 
 TBitmap::TBitmap(QImage pixels) : pixels_(std::move(pixels)) {
-    if (pixels_.format() != QImage::Format_RGB32) pixels_ = pixels_.convertToFormat(QImage::Format_RGB32);
+    if (pixels_.format() != QImage::Format_RGB32 && pixels_.format() != QImage::Format_RGB888)
+        pixels_ = pixels_.convertToFormat(QImage::Format_RGB32);
 }
+
+void TBitmap::LoadFromBytes(const std::string& bytes) { pixels_ = ReadBitmapFile(bytes); }
 
 void TBitmap::Draw(QImage& surface, const TRect& dest, bool stretch) { DrawPixels(pixels_, surface, dest, stretch); }
 

@@ -56,7 +56,7 @@ public:
     virtual void LoadFromBytes(const std::string& bytes);
 };
 
-// Plain 24-bit pixels.
+// Plain 24-bit pixels; read from a .bmp file.
 class TBitmap : public TGraphic {
 public:
     TBitmap() = default;
@@ -64,6 +64,7 @@ public:
     int Width() const override { return pixels_.width(); }
     int Height() const override { return pixels_.height(); }
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
+    void LoadFromBytes(const std::string& bytes) override;
     const QImage& Pixels() const { return pixels_; }
 
 private:

@@ -26,11 +26,13 @@ std::unique_ptr<TGraphic> LoadPictureResource(const std::string& name) {
 
 namespace {
 std::unique_ptr<TGraphic> CreateJpeg() { return std::make_unique<TJPEGImage>(); }
+std::unique_ptr<TGraphic> CreateBitmap() { return std::make_unique<TBitmap>(); }
 
 // The readers built in, in the order they are registered at start-up: the JPEG reader adds
 // jpeg before jpg.
 std::vector<TFileFormat>& Formats() {
     static std::vector<TFileFormat> formats = {
+        {"bmp", "Bitmaps", &CreateBitmap},
         {"jpeg", "JPEG Image File", &CreateJpeg},
         {"jpg", "JPEG Image File", &CreateJpeg},
     };

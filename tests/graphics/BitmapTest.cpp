@@ -1,0 +1,114 @@
+// Bitmaps of every variant real files use, against reference pictures; damaged files.
+#include "BitmapReader.h"
+#include "Controls.h"
+#include "Jpeg.h"
+#include "Pictures.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+const std::string kData = TESTDATA_DIR "/bmp/";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Outcome(const std::string& bytes) {
+    try {
+        const QImage img = ReadBitmapFile(bytes);
+        return "picture " + std::to_string(img.width()) + "x" + std::to_string(img.height());
+    } catch (const EOutOfMemory& e) {
+        return "EOutOfMemory: " + e.Message();
+    } catch (const EReadError& e) {
+        return "EReadError: " + e.Message();
+    } catch (const EInvalidGraphic& e) {
+        return "EInvalidGraphic: " + e.Message();
+    }
+}
+
+struct GoodFile {
+    const char* file;
+    const char* reference;
+};
+
+class GoodBitmap : public ::testing::TestWithParam<GoodFile> {};
+
+TEST_P(GoodBitmap, ShowsTheReferencePicture) {
+    auto picture = ReadPictureFile(kData + GetParam().file);
+    const QImage ref = QImage(QString::fromStdString(kData + GetParam().reference)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(ref.isNull());
+    ASSERT_EQ(picture->Width(), ref.width());
+    ASSERT_EQ(picture->Height(), ref.height());
+    QImage shown(ref.width(), ref.height(), QImage::Format_RGB32);
+    shown.fill(0);
+    picture->Draw(shown, TRect{0, 0, ref.width(), ref.height()}, false);
+    int differ = 0;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x) differ += (shown.pixel(x, y) & 0xFFFFFF) != (ref.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, GoodBitmap,
+    ::testing::Values(GoodFile{"pal1.bmp", "ref-pal1.png"}, GoodFile{"pal1bg.bmp", "ref-pal1bg.png"},
+                      GoodFile{"pal4.bmp", "ref-pal4.png"}, GoodFile{"pal4rle.bmp", "ref-pal4.png"},
+                      GoodFile{"pal8.bmp", "ref-pal8.png"}, GoodFile{"pal8os2.bmp", "ref-pal8.png"},
+                      GoodFile{"pal8rle.bmp", "ref-pal8.png"}, GoodFile{"pal8topdown.bmp", "ref-pal8.png"},
+                      GoodFile{"pal8v5.bmp", "ref-pal8.png"}, GoodFile{"pal8w126.bmp", "ref-pal8w126.png"},
+                      GoodFile{"rgb16-565.bmp", "ref-rgb16-565.png"}, GoodFile{"rgb16.bmp", "ref-rgb16.png"},
+                      GoodFile{"rgb24.bmp", "ref-rgb24.png"}, GoodFile{"rgb32bf.bmp", "ref-rgb24.png"}),
+    [](const auto& param) {
+        std::string n = param.param.file;
+        for (char& c : n) if (c == '.' || c == '-') c = '_';
+        return n;
+    });
+
+TEST(Bitmap, DamagedFilesGiveTheirMessageOrAPicture) {
+    const std::pair<const char*, const char*> table[] = {
+        {"badbitcount.bmp", "EInvalidGraphic: Bitmap image is not valid"},
+        {"badwidth.bmp", "EInvalidGraphic: Bitmap image is not valid"},
+        {"rletopdown.bmp", "EInvalidGraphic: Bitmap image is not valid"},
+        {"reallybig.bmp", "EOutOfMemory: Out of memory"},
+        {"shortfile.bmp", "EReadError: Stream read error"},
+        {"badrle.bmp", "picture 127x64"},
+        {"badrle4.bmp", "picture 127x64"},
+        {"pal8badindex.bmp", "picture 127x64"},
+    };
+    for (const auto& [file, outcome] : table) EXPECT_EQ(Outcome(ReadAll(kData + file)), outcome) << file;
+}
+
+TEST(Bitmap, HeadersThatEndEarlyOrDoNotBeginWithBM) {
+    const std::string good = ReadAll(kData + "pal8.bmp");
+    EXPECT_EQ(Outcome(""), "EReadError: Stream read error");
+    EXPECT_EQ(Outcome("BM"), "EReadError: Stream read error");
+    EXPECT_EQ(Outcome(good.substr(0, 14)), "EReadError: Stream read error");  // no info header
+    EXPECT_EQ(Outcome(good.substr(0, 30)), "EReadError: Stream read error");  // half an info header
+    std::string png = good;
+    png[0] = '\x89';
+    EXPECT_EQ(Outcome(png), "EInvalidGraphic: Bitmap image is not valid");
+    EXPECT_EQ(Outcome(std::string(14, '\xFF')), "EInvalidGraphic: Bitmap image is not valid");
+}
+
+TEST(Bitmap, AShortPaletteAndIndicesBeyondItReadNothingOutside) {
+    // 2 x 2, 8 bits, a palette of two entries; pixel values 0, 1, 200 and 255.
+    std::string b = "BM";
+    const auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    const auto u16 = [&](std::uint16_t v) { b += static_cast<char>(v & 0xFF); b += static_cast<char>(v >> 8); };
+    u32(14 + 40 + 8 + 8); u32(0); u32(14 + 40 + 8);
+    u32(40); u32(2); u32(2); u16(1); u16(8); u32(0); u32(8); u32(0); u32(0); u32(2); u32(0);
+    u32(0x000000FF); u32(0x0000FF00);  // blue, green (stored B G R 0)
+    b += std::string("\x00\x01\x00\x00\xC8\xFF\x00\x00", 8);
+    const QImage img = ReadBitmapFile(b);
+    ASSERT_EQ(img.size(), QSize(2, 2));
+    EXPECT_EQ(img.pixel(0, 1) & 0xFFFFFF, 0x0000FFu);  // bottom row first: index 0, blue
+    EXPECT_EQ(img.pixel(1, 1) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0x000000u);  // beyond the palette: black
+    EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, 0x000000u);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "BitmapReader.h"
+
+#include "ByteReader.h"
+#include "Jpeg.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long long kMaxPixelBytes = 1ull << 30;
+
+enum Compression : std::uint32_t { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+
+[[noreturn]] void Invalid() { throw EInvalidGraphic(SInvalidBitmap); }
+
+struct Header {
+    int width = 0;
+    int height = 0;  // always positive here
+    bool topDown = false;
+    int bitCount = 0;
+    std::uint32_t compression = kRGB;
+    std::uint32_t colorsUsed = 0;
+    std::array<std::uint32_t, 3> masks{};  // red, green, blue
+    bool core = false;
+    std::size_t size = 0;
+};
+
+// One channel from a bit-field mask, scaled to 0..255.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+    explicit Channel(std::uint32_t m = 0) : mask(m) {
+        if (mask == 0) return;
+        while (((mask >> shift) & 1u) == 0) ++shift;
+        max = mask >> shift;
+    }
+    int operator()(std::uint32_t pixel) const {
+        if (max == 0) return 0;
+        const std::uint64_t v = (pixel & mask) >> shift;
+        return static_cast<int>((v * 255 + max / 2) / max);
+    }
+};
+
+Header ReadHeader(ByteReader& in) {
+    Header h;
+    const std::size_t start = in.Pos();
+    h.size = in.U32();
+    if (h.size == 12) {
+        h.core = true;
+        h.width = in.U16();
+        h.height = in.I16();
+        in.U16();  // planes
+        h.bitCount = in.U16();
+    } else if (h.size >= 40) {
+        h.width = in.I32();
+        h.height = in.I32();
+        in.U16();  // planes
+        h.bitCount = in.U16();
+        h.compression = in.U32();
+        in.U32();  // image size
+        in.U32();  // resolution
+        in.U32();
+        h.colorsUsed = in.U32();
+        in.U32();  // important colours
+        if (h.size >= 52) {
+            h.masks = {in.U32(), in.U32(), in.U32()};
+        }
+        in.Seek(start);
+        in.Skip(h.size);
+        if (h.size == 40 && (h.compression == kBitFields || h.compression == kAlphaBitFields)) {
+            h.masks = {in.U32(), in.U32(), in.U32()};
+            if (h.compression == kAlphaBitFields) in.U32();
+        }
+    } else {
+        Invalid();
+    }
+    if (h.height < 0) {
+        if (h.height == INT32_MIN) Invalid();
+        h.height = -h.height;
+        h.topDown = true;
+    }
+    if (h.width <= 0 || h.height == 0) Invalid();
+    switch (h.bitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: Invalid();
+    }
+    const bool rle = h.compression == kRLE8 || h.compression == kRLE4;
+    if ((h.compression == kRLE8 && h.bitCount != 8) || (h.compression == kRLE4 && h.bitCount != 4)) Invalid();
+    if (rle && h.topDown) Invalid();
+    if ((h.compression == kBitFields || h.compression == kAlphaBitFields) && h.bitCount != 16 && h.bitCount != 32) Invalid();
+    if (h.compression != kRGB && !rle && h.compression != kBitFields && h.compression != kAlphaBitFields) Invalid();
+    if (h.compression == kRGB && h.bitCount == 16) h.masks = {0x7C00, 0x03E0, 0x001F};
+    if (h.compression == kRGB && h.bitCount == 32) h.masks = {0xFF0000, 0x00FF00, 0x0000FF};
+    if (3ull * static_cast<unsigned long long>(h.width) * static_cast<unsigned long long>(h.height) > kMaxPixelBytes)
+        throw EOutOfMemory(SOutOfMemory);
+    return h;
+}
+
+std::vector<QRgb> ReadPalette(ByteReader& in, const Header& h, std::size_t limit) {
+    std::vector<QRgb> palette;
+    if (h.bitCount > 8) return palette;
+    std::size_t count = h.colorsUsed != 0 ? h.colorsUsed : (1u << h.bitCount);
+    if (count > 256) count = 256;
+    const std::size_t entry = h.core ? 3 : 4;
+    // A palette never runs into the pixel data.
+    if (limit > in.Pos()) count = std::min(count, (limit - in.Pos()) / entry);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int b = in.U8(), g = in.U8(), r = in.U8();
+        if (!h.core) in.U8();
+        palette.push_back(qRgb(r, g, b));
+    }
+    return palette;
+}
+
+void Put(QImage& img, int x, int y, QRgb c) {
+    uchar* p = img.scanLine(y) + 3 * x;
+    p[0] = static_cast<uchar>(qRed(c));
+    p[1] = static_cast<uchar>(qGreen(c));
+    p[2] = static_cast<uchar>(qBlue(c));
+}
+
+QRgb FromPalette(const std::vector<QRgb>& palette, unsigned index) {
+    return index < palette.size() ? palette[index] : qRgb(0, 0, 0);  // out of range: black
+}
+
+void DecodeRle(const unsigned char* data, std::size_t size, const Header& h, const std::vector<QRgb>& palette,
+               QImage& img, int rows) {
+    const bool four = h.compression == kRLE4;
+    int x = 0, y = 0;  // y counts from the bottom row
+    std::size_t i = 0;
+    const auto put = [&](unsigned index) {
+        if (x < h.width && y < rows) Put(img, x, rows - 1 - y, FromPalette(palette, index));
+        ++x;
+    };
+    while (i + 1 < size && y < rows) {
+        const unsigned count = data[i], value = data[i + 1];
+        i += 2;
+        if (count > 0) {
+            for (unsigned k = 0; k < count && x < h.width; ++k) put(four ? ((k & 1) ? value & 0xF : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // delta
+            if (i + 1 >= size) break;
+            x += data[i];
+            y += data[i + 1];
+            i += 2;
+        } else {  // absolute run of `value` pixels, padded to a word
+            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            if (i + bytes > size) break;
+            for (unsigned k = 0; k < value && x < h.width; ++k)
+                put(four ? ((k & 1) ? data[i + k / 2] & 0xF : data[i + k / 2] >> 4) : data[i + k]);
+            i += (bytes + 1) & ~std::size_t{1};
+        }
+    }
+}
+
+QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::size_t pixelsStart, std::size_t pixelsEnd,
+              int rows, QImage* mask) {
+    const std::vector<QRgb> palette = ReadPalette(in, h, pixelsStart);
+    if (pixelsStart == 0 || pixelsStart < in.Pos()) pixelsStart = in.Pos();
+    if (pixelsEnd > bytes.size()) pixelsEnd = bytes.size();
+    QImage img(h.width, rows, QImage::Format_RGB888);
+    if (img.isNull()) throw EOutOfMemory(SOutOfMemory);
+    img.fill(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
+
+    if (h.compression == kRLE8 || h.compression == kRLE4) {
+        if (pixelsStart > pixelsEnd) throw EReadError(SReadError);
+        DecodeRle(reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart, pixelsEnd - pixelsStart, h, palette,
+                  img, rows);
+        return img;
+    }
+    const std::size_t stride = ((static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32) * 4;
+    if (pixelsStart > pixelsEnd || (pixelsEnd - pixelsStart) / stride < static_cast<std::size_t>(rows))
+        throw EReadError(SReadError);
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    for (int row = 0; row < rows; ++row) {
+        const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
+        const int y = h.topDown ? row : rows - 1 - row;
+        for (int x = 0; x < h.width; ++x) {
+            QRgb c;
+            switch (h.bitCount) {
+                case 1: c = FromPalette(palette, (src[x / 8] >> (7 - x % 8)) & 1); break;
+                case 4: c = FromPalette(palette, (x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4); break;
+                case 8: c = FromPalette(palette, src[x]); break;
+                case 16: {
+                    const std::uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
+                    c = qRgb(red(p), green(p), blue(p));
+                    break;
+                }
+                case 24: c = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
+                default: {
+                    const std::uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) |
+                                            (static_cast<std::uint32_t>(src[4 * x + 3]) << 24);
+                    c = qRgb(red(p), green(p), blue(p));
+                }
+            }
+            Put(img, x, y, c);
+        }
+    }
+    if (mask != nullptr) {
+        // The AND mask follows the colours: 1 bit a pixel, rows padded to 4 bytes, bottom up.
+        const std::size_t maskStride = ((static_cast<std::size_t>(h.width) + 31) / 32) * 4;
+        const std::size_t maskStart = pixelsStart + stride * rows;
+        *mask = QImage(h.width, rows, QImage::Format_Grayscale8);
+        mask->fill(0);
+        for (int row = 0; row < rows; ++row) {
+            if (maskStart + (row + 1) * maskStride > pixelsEnd) break;  // a missing mask shows all
+            const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + maskStart + row * maskStride;
+            const int y = h.topDown ? row : rows - 1 - row;
+            uchar* dst = mask->scanLine(y);
+            for (int x = 0; x < h.width; ++x) dst[x] = ((src[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0;
+        }
+    }
+    return img;
+}
+
+}  // namespace
+
+QImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, QImage* mask) {
+    ByteReader in(bytes, offset);
+    Header h = ReadHeader(in);
+    const int rows = heightOverride > 0 ? std::min(heightOverride, h.height) : h.height;
+    return Decode(bytes, in, h, 0, pixelsEnd, rows, mask);
+}
+
+QImage ReadBitmapFile(const std::string& bytes) {
+    ByteReader in(bytes);
+    in.Need(14);  // the file header is read whole before its signature is looked at
+    if (bytes[0] != 'B' || bytes[1] != 'M') Invalid();
+    in.Skip(10);
+    const std::uint32_t offBits = in.U32();
+    const Header h = ReadHeader(in);
+    return Decode(bytes, in, h, offBits, bytes.size(), h.height, nullptr);
+}
