@@ -204,6 +204,23 @@ QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::si
             Put(img, x, y, c);
         }
     }
+    if (mask != nullptr && h.bitCount == 32) {
+        // 32-bit icon pictures carry alpha; where any is set it replaces the AND mask.
+        QImage alpha(h.width, rows, QImage::Format_Grayscale8);
+        bool anyAlpha = false;
+        for (int row = 0; row < rows; ++row) {
+            const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
+            uchar* dst = alpha.scanLine(h.topDown ? row : rows - 1 - row);
+            for (int x = 0; x < h.width; ++x) {
+                dst[x] = static_cast<uchar>(255 - src[4 * x + 3]);
+                anyAlpha = anyAlpha || src[4 * x + 3] != 0;
+            }
+        }
+        if (anyAlpha) {
+            *mask = alpha;
+            return img;
+        }
+    }
     if (mask != nullptr) {
         // The AND mask follows the colours: 1 bit a pixel, rows padded to 4 bytes, bottom up.
         const std::size_t maskStride = ((static_cast<std::size_t>(h.width) + 31) / 32) * 4;

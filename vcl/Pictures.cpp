@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "Icons.h"
 #include "Jpeg.h"
 #include "SysUtils.h"
 
@@ -27,11 +28,13 @@ std::unique_ptr<TGraphic> LoadPictureResource(const std::string& name) {
 namespace {
 std::unique_ptr<TGraphic> CreateJpeg() { return std::make_unique<TJPEGImage>(); }
 std::unique_ptr<TGraphic> CreateBitmap() { return std::make_unique<TBitmap>(); }
+std::unique_ptr<TGraphic> CreateIcon() { return std::make_unique<TIcon>(); }
 
 // The readers built in, in the order they are registered at start-up: the JPEG reader adds
 // jpeg before jpg.
 std::vector<TFileFormat>& Formats() {
     static std::vector<TFileFormat> formats = {
+        {"ico", "Icons", &CreateIcon},
         {"bmp", "Bitmaps", &CreateBitmap},
         {"jpeg", "JPEG Image File", &CreateJpeg},
         {"jpg", "JPEG Image File", &CreateJpeg},

@@ -1,0 +1,30 @@
+#pragma once
+// Icon files: the directory is read at loading, the picture at the standard icon size (or the
+// nearest) at the first drawing, its AND mask or alpha letting the background show through.
+#include "Graphics.h"
+
+#include <string>
+
+inline constexpr const char* SInvalidIcon = "Icon image is not valid";
+inline constexpr int kStandardIconSize = 32;
+
+class TIcon : public TGraphic {
+public:
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void LoadFromBytes(const std::string& bytes) override;
+    // In the picture area: the standard icon size at the top-left corner, never stretched
+    // (stretch on); at its own size otherwise.
+    void Draw(QImage& surface, const TRect& dest, bool stretch) override;
+
+private:
+    void Decode();
+    std::string data_;
+    std::size_t offset_ = 0;
+    std::size_t size_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool decodeTried_ = false;
+    QImage colours_;  // RGB888
+    QImage transparency_;  // 255 where the background shows through
+};
