@@ -1,12 +1,187 @@
 #include "ExtDlgs.h"
 
+#include "Pictures.h"
 #include "QtText.h"
 
+#include "codes/Format.h"
+#include "codes/IntegerText.h"
+
+#include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+std::string TFilterEntry::Pattern() const {
+    std::string p;
+    for (const auto& e : Extensions) p += (p.empty() ? "*." : ";*.") + e;
+    return p;
+}
+
+std::string TFilterEntry::Label() const { return Description + " (" + Pattern() + ")"; }
+
+std::vector<TFilterEntry> PictureFilterEntries() {
+    std::vector<TFilterEntry> entries;
+    const auto& formats = FileFormats();
+    for (auto it = formats.rbegin(); it != formats.rend(); ++it) entries.push_back({it->Description, {it->Extension}});
+    if (entries.size() > 1) {
+        TFilterEntry all{"All", {}};
+        for (const auto& e : entries) all.Extensions.push_back(e.Extensions.front());
+        entries.insert(entries.begin(), all);
+    }
+    return entries;
+}
+
+namespace {
+
+constexpr TColor kWindowColour = static_cast<TColor>(0x80000005);
+
+// The picture as decoded, at its own size, over the window colour.
+QImage Decoded(TGraphic& g) {
+    QImage image(std::max(g.Width(), 1), std::max(g.Height(), 1), QImage::Format_RGB32);
+    image.fill(ToQRgb(kWindowColour));
+    g.Draw(image, TRect{0, 0, image.width(), image.height()}, false);
+    return image;
+}
+
+// Scaled in proportion to fill `frame` as far as its aspect ratio allows, and centred.
+QRect Fitted(const QSize& picture, const QRect& frame) {
+    const QSize size = picture.scaled(frame.size(), Qt::KeepAspectRatio);
+    return QRect(frame.left() + (frame.width() - size.width()) / 2, frame.top() + (frame.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
+void PaintPicture(QPainter& p, const QImage& picture, const QRect& frame) {
+    if (picture.isNull()) {
+        p.drawText(frame, Qt::AlignCenter, QStringLiteral("(None)"));
+        return;
+    }
+    p.drawImage(Fitted(picture.size(), frame), picture);
+}
+
+class PreviewWindow : public QDialog {
+public:
+    PreviewWindow(const QImage& picture, QWidget* parent) : QDialog(parent), picture_(picture) {
+        setWindowTitle(QStringLiteral("Preview"));
+        setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setModal(true);
+        const QRect screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+        const int w = std::min(picture.width() + 2 + 10, screen.width() * 3 / 4);
+        const int h = std::min(picture.height() + 2 + 10, screen.height() * 3 / 4);
+        resize(w, h);
+        move(screen.left() + (screen.width() - w) / 2, screen.top() + (screen.height() - h) / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(ToQRgb(kWindowColour)));
+        PaintPicture(p, picture_, rect().adjusted(6, 6, -6, -6));
+    }
+
+private:
+    QImage picture_;
+};
+
+}  // namespace
+
+class PicturePreviewPane::Area : public QWidget {
+public:
+    explicit Area(PicturePreviewPane* pane) : pane_(pane) { setMinimumSize(150, 150); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::WindowText));
+        PaintPicture(p, pane_->picture_, rect().adjusted(2, 2, -2, -2));
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (!pane_->picture_.isNull()) pane_->OpenPreviewWindow();
+    }
+
+private:
+    PicturePreviewPane* pane_;
+};
+
+PicturePreviewPane::PicturePreviewPane(QWidget* parent)
+    : QWidget(parent), caption_(new QLabel(QStringLiteral("Picture:"))), area_(new Area(this)), button_(new QPushButton) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 0, 0);
+    layout->addWidget(caption_);
+    layout->addWidget(area_, 1);
+    button_->setToolTip(QStringLiteral("Preview"));
+    button_->setText(QStringLiteral("\u25A2"));
+    button_->setEnabled(false);
+    layout->addWidget(button_, 0, Qt::AlignLeft);
+    QObject::connect(button_, &QPushButton::clicked, [this] { OpenPreviewWindow(); });
+}
+
+void PicturePreviewPane::ShowFile(const QString& path) {
+    if (path == shownPath_) return;
+    shownPath_ = path;
+    picture_ = QImage();
+    try {
+        auto graphic = ReadPictureFile(FromQString(path));
+        if (!graphic->Empty()) picture_ = Decoded(*graphic);
+    } catch (const std::exception&) {
+        picture_ = QImage();
+    }
+    if (picture_.isNull()) {
+        caption_->setText(QStringLiteral("Picture:"));
+    } else {
+        caption_->setText(ToQString(Format(" (%dx%d)", {IntToStr(picture_.width()), IntToStr(picture_.height())})));
+    }
+    button_->setEnabled(!picture_.isNull());
+    area_->update();
+}
+
+QString PicturePreviewPane::CaptionText() const { return caption_->text(); }
+bool PicturePreviewPane::ButtonEnabled() const { return button_->isEnabled(); }
+
+void PicturePreviewPane::OpenPreviewWindow() {
+    PreviewWindow window(picture_, this);
+    window.exec();
+}
 
 bool TOpenPictureDialog::Execute() {
-    const QString name = QFileDialog::getOpenFileName(nullptr, QString(), ToQString(fileName_));
-    if (name.isEmpty()) return false;
-    fileName_ = FromQString(name);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // a typed name is taken as it stands
+    const std::vector<TFilterEntry> entries = PictureFilterEntries();
+    QStringList labels;
+    for (const auto& e : entries) labels << ToQString(e.Label());
+    dialog.setNameFilters(labels);
+    if (filterIndex_ >= 1 && filterIndex_ <= labels.size()) dialog.selectNameFilter(labels[filterIndex_ - 1]);
+    if (!fileName_.empty()) dialog.selectFile(ToQString(fileName_));
+
+    // The platform dialog would read "*.jpg;*.jpeg" as one pattern: give its list the patterns one by one.
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    const auto usePatterns = [&](const QString& label) {
+        const qsizetype index = labels.indexOf(label);
+        if (model == nullptr || index < 0) return;
+        QStringList patterns;
+        for (const auto& ext : entries[static_cast<std::size_t>(index)].Extensions) patterns << "*." + ToQString(ext);
+        model->setNameFilters(patterns);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, usePatterns);
+    usePatterns(dialog.selectedNameFilter());
+
+    auto* pane = new PicturePreviewPane(&dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->ShowFile(path); });
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName_ = FromQString(dialog.selectedFiles().front());
+    filterIndex_ = static_cast<int>(labels.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }

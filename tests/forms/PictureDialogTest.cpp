@@ -1,0 +1,91 @@
+// The picture-open dialog: its file-type list, its preview pane, and what it remembers.
+#include "FormTesting.h"
+
+#include "ExtDlgs.h"
+#include "Pictures.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <fstream>
+
+namespace {
+
+TEST(PictureDialog, FileTypesFollowTheReaderTableFromItsLastEntry) {
+    std::vector<std::string> labels;
+    for (const auto& e : PictureFilterEntries()) labels.push_back(e.Label());
+    std::vector<std::string> expected;
+    std::string all;
+    const auto& formats = FileFormats();
+    for (auto it = formats.rbegin(); it != formats.rend(); ++it) {
+        expected.push_back(it->Description + " (*." + it->Extension + ")");
+        all += (all.empty() ? "*." : ";*.") + it->Extension;
+    }
+    expected.insert(expected.begin(), "All (" + all + ")");
+    EXPECT_EQ(labels, expected);
+    // The readers built in so far, in the order the pictures register them.
+    EXPECT_EQ(labels[1], "JPEG Image File (*.jpg)");
+    EXPECT_EQ(labels[2], "JPEG Image File (*.jpeg)");
+    EXPECT_EQ(labels[3], "Bitmaps (*.bmp)");
+    EXPECT_EQ(labels[4], "Icons (*.ico)");
+}
+
+TEST(PictureDialog, ThePreviewFollowsTheSelection) {
+    PicturePreviewPane pane;
+    EXPECT_EQ(pane.CaptionText(), "Picture:");
+    EXPECT_FALSE(pane.ButtonEnabled());
+    pane.ShowFile(SPECTREN_DIR "/rgb.jpg");
+    EXPECT_EQ(pane.CaptionText(), " (600x400)");
+    EXPECT_TRUE(pane.ButtonEnabled());
+    EXPECT_EQ(pane.Picture().size(), QSize(600, 400));
+
+    const std::string text = ::testing::TempDir() + "note.jpg";
+    std::ofstream(text) << "no picture";
+    pane.ShowFile(QString::fromStdString(text));
+    EXPECT_EQ(pane.CaptionText(), "Picture:");
+    EXPECT_FALSE(pane.ButtonEnabled());
+    pane.ShowFile(QString::fromStdString(::testing::TempDir() + "missing.bmp"));
+    EXPECT_EQ(pane.CaptionText(), "Picture:");
+}
+
+// Answers the next modal file dialog: chooses a file type, types a name, confirms.
+void AnswerDialog(const QString& name, int filterIndex, QStringList* seenFilters, QString* seenFolder) {
+    QTimer::singleShot(50, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            QTimer::singleShot(50, [=] { AnswerDialog(name, filterIndex, seenFilters, seenFolder); });
+            return;
+        }
+        *seenFilters = {dialog->selectedNameFilter()};
+        *seenFolder = dialog->directory().absolutePath();
+        if (filterIndex > 0) dialog->selectNameFilter(dialog->nameFilters()[filterIndex - 1]);
+        if (name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(name);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+TEST(PictureDialog, RemembersTheLastFileAndFileTypeAndTakesTypedNames) {
+    TOpenPictureDialog dialog(nullptr);
+    QStringList filters;
+    QString folder;
+    const QString folderPath = QString::fromStdString(::testing::TempDir()) + "bilder";
+    QDir().mkpath(folderPath);
+    AnswerDialog(folderPath + "/Sonne.JPG", 4, &filters, &folder);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(filters.front().toStdString().rfind("All (", 0), 0u);  // the first opening: entry 1
+    EXPECT_EQ(dialog.FileName(), (folderPath + "/Sonne.JPG").toStdString());  // need not exist
+    EXPECT_EQ(dialog.FilterIndex(), 4);
+
+    AnswerDialog("", 0, &filters, &folder);
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(filters.front(), "Bitmaps (*.bmp)");
+    EXPECT_EQ(folder, QDir(folderPath).absolutePath());
+    EXPECT_EQ(dialog.FileName(), (folderPath + "/Sonne.JPG").toStdString());
+}
+
+}  // namespace
