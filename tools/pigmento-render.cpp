@@ -6,6 +6,8 @@
 
 #include "codes/Exception.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pigmento-render [--full] FILE OUT.ppm\n");
         return 2;
     }
+    // Metafiles may draw text, and fonts need the application object; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qt(argc, argv);
     const char* file = argv[full ? 2 : 1];
     const char* out = argv[full ? 3 : 2];
     try {

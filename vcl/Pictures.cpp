@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "Jpeg.h"
+#include "Metafile.h"
 #include "SysUtils.h"
 
 #include "codes/Format.h"
@@ -29,11 +30,14 @@ namespace {
 std::unique_ptr<TGraphic> CreateJpeg() { return std::make_unique<TJPEGImage>(); }
 std::unique_ptr<TGraphic> CreateBitmap() { return std::make_unique<TBitmap>(); }
 std::unique_ptr<TGraphic> CreateIcon() { return std::make_unique<TIcon>(); }
+std::unique_ptr<TGraphic> CreateMetafile() { return std::make_unique<TMetafile>(); }
 
 // The readers built in, in the order they are registered at start-up: the JPEG reader adds
 // jpeg before jpg.
 std::vector<TFileFormat>& Formats() {
     static std::vector<TFileFormat> formats = {
+        {"wmf", "Metafiles", &CreateMetafile},
+        {"emf", "Enhanced Metafiles", &CreateMetafile},
         {"ico", "Icons", &CreateIcon},
         {"bmp", "Bitmaps", &CreateBitmap},
         {"jpeg", "JPEG Image File", &CreateJpeg},

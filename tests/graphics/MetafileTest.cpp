@@ -1,0 +1,194 @@
+// Metafiles: enhanced and placeable Windows metafiles with a few records each, played scaled
+// into the picture area; headers that are not metafiles; records that do not fit the file.
+#include "Controls.h"
+#include "Metafile.h"
+#include "Pictures.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+struct Out {
+    std::string b;
+    void u8(int v) { b += static_cast<char>(v & 0xFF); }
+    void u16(int v) { u8(v); u8(v >> 8); }
+    void u32(std::uint32_t v) { for (int i = 0; i < 4; ++i) u8(static_cast<int>(v >> (8 * i))); }
+    void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
+};
+
+// An enhanced metafile: a reference device of 10 pixels a millimetre, a frame of 100 x 50 pixels.
+class Emf {
+public:
+    Emf& Record(std::uint32_t type, std::initializer_list<std::uint32_t> params) {
+        body_.u32(type);
+        body_.u32(8 + 4 * static_cast<std::uint32_t>(params.size()));
+        for (std::uint32_t p : params) body_.u32(p);
+        ++records_;
+        return *this;
+    }
+    std::string Bytes(std::int64_t claimedExtra = 0) const {
+        Out h;
+        h.u32(1); h.u32(88);
+        h.i32(0); h.i32(0); h.i32(99); h.i32(49);          // bounds
+        h.i32(0); h.i32(0); h.i32(1000); h.i32(500);       // frame, 0.01 mm
+        h.u32(0x464D4520); h.u32(0x10000);
+        const std::size_t total = 88 + body_.b.size() + 20;
+        h.u32(static_cast<std::uint32_t>(static_cast<std::int64_t>(total) + claimedExtra));
+        h.u32(records_ + 2); h.u16(4); h.u16(0); h.u32(0); h.u32(0); h.u32(0);
+        h.i32(1000); h.i32(1000); h.i32(100); h.i32(100);  // device pixels and millimetres
+        Out eof;
+        eof.u32(14); eof.u32(20); eof.u32(0); eof.u32(16); eof.u32(20);
+        return h.b + body_.b + eof.b;
+    }
+
+private:
+    Out body_;
+    std::uint32_t records_ = 0;
+};
+
+constexpr QRgb kBackground = 0xFF073856;
+
+QImage Play(TMetafile& m) {
+    QImage area(521, 249, QImage::Format_RGB32);
+    area.fill(kBackground);
+    m.Draw(area, TRect{0, 0, 521, 249}, true);
+    return area;
+}
+
+std::string LoadMessage(const std::string& bytes) {
+    try {
+        TMetafile m;
+        m.LoadFromBytes(bytes);
+        return "loaded";
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
+Emf Shapes() {
+    Emf e;
+    e.Record(39, {1, 0, 0x000000FF, 0})            // brush 1: solid red
+        .Record(37, {1})
+        .Record(37, {0x80000008})                  // the stock null pen
+        .Record(43, {0, 0, 50, 50})                // rectangle over the left half
+        .Record(39, {2, 0, 0x00FF0000, 0})         // brush 2: solid blue
+        .Record(37, {2})
+        .Record(42, {60, 10, 90, 40});             // ellipse on the right
+    return e;
+}
+
+TEST(EnhancedMetafile, PlaysScaledIntoTheWholeArea) {
+    TMetafile m;
+    m.LoadFromBytes(Shapes().Bytes());
+    EXPECT_TRUE(m.Enhanced());
+    EXPECT_EQ(m.Width(), 38);  // 10 mm at 96 pixels an inch
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(250, 240), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(390, 124), 0xFF0000FFu);
+    EXPECT_EQ(area.pixel(300, 20), kBackground);
+    EXPECT_EQ(area.pixel(515, 240), kBackground);
+}
+
+TEST(EnhancedMetafile, WorldTransformAndSavedStatesApply) {
+    Emf e;
+    const auto f = [](float v) { std::uint32_t u; std::memcpy(&u, &v, 4); return u; };
+    e.Record(39, {1, 0, 0x0000FF00, 0}).Record(37, {1}).Record(37, {0x80000008})
+        .Record(33, {})                                                   // save
+        .Record(35, {f(0.5f), 0, 0, f(0.5f), f(50.0f), 0})               // half size, moved right
+        .Record(43, {0, 0, 100, 100})                                     // lands on 50..100 x 0..50
+        .Record(34, {static_cast<std::uint32_t>(-1)})                     // restore
+        .Record(43, {0, 0, 10, 10});
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(400, 200), 0xFF00FF00u);
+    EXPECT_EQ(area.pixel(200, 200), kBackground);
+    EXPECT_EQ(area.pixel(20, 20), 0xFF00FF00u);
+}
+
+TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
+    Emf e = Shapes();
+    e.Record(37, {77});                                      // an object the file never made
+    e.Record(43, {0, 0, 100, 50});                           // not reached
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    EXPECT_EQ(Play(m).pixel(300, 20), kBackground);
+
+    std::string cut = Shapes().Bytes();
+    cut[88 + 4] = '\xF0';                                    // the first record claims far more than the file
+    TMetafile n;
+    n.LoadFromBytes(cut);
+    EXPECT_EQ(Play(n).pixel(5, 5), kBackground);
+
+    Emf counts;
+    counts.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(86, {0, 0, 0, 0, 1000000, 0});  // 1 000 000 points in 8 bytes
+    TMetafile o;
+    o.LoadFromBytes(counts.Bytes());
+    EXPECT_EQ(Play(o).pixel(5, 5), kBackground);
+}
+
+std::string Placeable(const std::string& records, bool goodChecksum = true) {
+    Out h;
+    h.u32(0x9AC6CDD7); h.u16(0);
+    h.u16(0); h.u16(0); h.u16(1000); h.u16(500);   // bounding box
+    h.u16(1000);                                   // units an inch
+    h.u32(0);
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < 20; i += 2) sum ^= static_cast<std::uint16_t>(static_cast<unsigned char>(h.b[i]) | (static_cast<unsigned char>(h.b[i + 1]) << 8));
+    h.u16(goodChecksum ? sum : sum ^ 1);
+    Out meta;
+    meta.u16(1); meta.u16(9); meta.u16(0x300); meta.u32(static_cast<std::uint32_t>(9 + records.size() / 2 + 3)); meta.u16(2); meta.u32(8); meta.u16(0);
+    Out eof;
+    eof.u32(3); eof.u16(0);
+    return h.b + meta.b + records + eof.b;
+}
+
+std::string WmfRecord(int function, std::initializer_list<int> words) {
+    Out r;
+    r.u32(3 + static_cast<std::uint32_t>(words.size()));
+    r.u16(function);
+    for (int w : words) r.u16(w);
+    return r.b;
+}
+
+TEST(WindowsMetafile, PlaceableFilesPlayTheirBoundingBoxIntoTheArea) {
+    const std::string records = WmfRecord(0x02FC, {0, 0xFF00, 0x0000, 0})   // green solid brush, object 0
+                                + WmfRecord(0x012D, {0})
+                                + WmfRecord(0x02FA, {5, 0, 0, 0, 0})         // null pen, object 1
+                                + WmfRecord(0x012D, {1})
+                                + WmfRecord(0x041B, {500, 500, 0, 0});       // rectangle: bottom, right, top, left
+    TMetafile m;
+    m.LoadFromBytes(Placeable(records));
+    EXPECT_FALSE(m.Enhanced());
+    EXPECT_EQ(m.Width(), 96);
+    EXPECT_EQ(m.Height(), 48);
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(area.pixel(255, 240), 0xFF00FF00u);
+    EXPECT_EQ(area.pixel(400, 100), kBackground);
+}
+
+TEST(Metafile, HeadersThatAreNotMetafiles) {
+    EXPECT_EQ(LoadMessage(Placeable("", false)), "Metafile is not valid");
+    EXPECT_EQ(LoadMessage(Placeable("")), "loaded");
+    EXPECT_EQ(LoadMessage(""), "Metafile is not valid");
+    EXPECT_EQ(LoadMessage(std::string(200, 'x')), "Metafile is not valid");
+    EXPECT_EQ(LoadMessage(Placeable("").substr(22)), "Metafile is not valid");  // a Windows metafile without the placeable header
+    EXPECT_EQ(LoadMessage(Shapes().Bytes()), "loaded");
+    EXPECT_EQ(LoadMessage(Shapes().Bytes(100)), "Stream read error");          // ends before the size it claims
+}
+
+TEST(Metafile, BothExtensionsReachTheMetafileReader) {
+    for (const char* name : {"a.wmf", "b.EMF"}) {
+        const std::string path = ::testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << Shapes().Bytes();
+        EXPECT_NE(dynamic_cast<TMetafile*>(ReadPictureFile(path).get()), nullptr) << name;
+    }
+}
+
+}  // namespace

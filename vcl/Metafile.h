@@ -1,0 +1,29 @@
+#pragma once
+// Metafiles: enhanced metafiles and placeable Windows metafiles, played by a player of our own
+// into the picture area without anti-aliasing.
+#include "Graphics.h"
+
+#include <string>
+
+inline constexpr const char* SInvalidMetafile = "Metafile is not valid";
+
+class TMetafile : public TGraphic {
+public:
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    bool Enhanced() const { return enhanced_; }
+    // Checks the header; EInvalidGraphic or EReadError when it is not a metafile we play.
+    void LoadFromBytes(const std::string& bytes) override;
+    // Plays the records scaled into `dest` (its frame when stretch is off); an unknown record is
+    // skipped, one that does not fit the file ends the picture.
+    void Draw(QImage& surface, const TRect& dest, bool stretch) override;
+
+private:
+    std::string data_;
+    bool enhanced_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    // The frame: EMF in reference-device pixels, WMF in its own units.
+    double frameLeft_ = 0, frameTop_ = 0, frameRight_ = 0, frameBottom_ = 0;
+    std::uint16_t unitsPerInch_ = 0;
+};
