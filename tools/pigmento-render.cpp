@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Metafiles may draw text, and fonts need the application object; no window is ever shown.
+    // Standard error carries the picture's error message alone: the toolkit's notes are dropped.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qt(argc, argv);
     const char* file = argv[full ? 2 : 1];
