@@ -11,7 +11,7 @@ packages=(
   libpng-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick libx11-dev
-  fonts-liberation2
+  fonts-liberation2 time
 )
 
 missing=()

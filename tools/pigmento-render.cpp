@@ -8,7 +8,9 @@
 
 #include <QGuiApplication>
 
+#include <cctype>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <string>
 
@@ -43,12 +45,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pigmento-render [--full] FILE OUT.ppm\n");
         return 2;
     }
-    // Metafiles may draw text, and fonts need the application object; no window is ever shown.
-    // Standard error carries the picture's error message alone: the toolkit's notes are dropped.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication qt(argc, argv);
     const char* file = argv[full ? 2 : 1];
+    // Metafiles may draw text, and fonts need the application object (no window is ever shown);
+    // the other kinds do without its start-up time. Standard error carries the picture's error
+    // message alone: the toolkit's notes are dropped.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    std::unique_ptr<QGuiApplication> qt;
+    AnsiString ext = PictureExtension(file);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "wmf" || ext == "emf") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qt = std::make_unique<QGuiApplication>(argc, argv);
+    }
     const char* out = argv[full ? 3 : 2];
     try {
         std::unique_ptr<TGraphic> picture = ReadPictureFile(file);

@@ -51,7 +51,7 @@ TBitmap::TBitmap(QImage pixels) : pixels_(std::move(pixels)) {
         pixels_ = pixels_.convertToFormat(QImage::Format_RGB32);
 }
 
-void TBitmap::LoadFromBytes(const std::string& bytes) { pixels_ = ReadBitmapFile(bytes); }
+void TBitmap::LoadFromBytes(std::string bytes) { pixels_ = ReadBitmapFile(bytes); }
 
 void TBitmap::Draw(QImage& surface, const TRect& dest, bool stretch) { DrawPixels(pixels_, surface, dest, stretch); }
 
@@ -100,6 +100,6 @@ void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
     if (OnChange) OnChange();
 }
 
-void TGraphic::LoadFromBytes(const std::string&) {}
+void TGraphic::LoadFromBytes(std::string) {}
 
 void TPicture::LoadFromFile(const AnsiString& fileName) { SetGraphic(ReadPictureFile(fileName)); }

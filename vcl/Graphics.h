@@ -53,7 +53,7 @@ public:
     // Draws into `surface` within `dest`: scaled to fill it when stretch is on, else at its own size.
     virtual void Draw(QImage& surface, const TRect& dest, bool stretch) = 0;
     // Reads the picture from a file's bytes; raises on data it cannot read.
-    virtual void LoadFromBytes(const std::string& bytes);
+    virtual void LoadFromBytes(std::string bytes);
 };
 
 // Plain 24-bit pixels; read from a .bmp file.
@@ -64,7 +64,7 @@ public:
     int Width() const override { return pixels_.width(); }
     int Height() const override { return pixels_.height(); }
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
-    void LoadFromBytes(const std::string& bytes) override;
+    void LoadFromBytes(std::string bytes) override;
     const QImage& Pixels() const { return pixels_; }
 
 private:

@@ -43,8 +43,8 @@ void DecodePng(const unsigned char* data, std::size_t size, QImage& colours, QIm
 
 }  // namespace
 
-void TIcon::LoadFromBytes(const std::string& bytes) {
-    data_ = bytes;
+void TIcon::LoadFromBytes(std::string bytes) {
+    data_ = std::move(bytes);
     decodeTried_ = false;
     colours_ = transparency_ = QImage();
     ByteReader in(data_);

@@ -12,7 +12,7 @@ class TIcon : public TGraphic {
 public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    void LoadFromBytes(const std::string& bytes) override;
+    void LoadFromBytes(std::string bytes) override;
     // In the picture area: the standard icon size at the top-left corner, never stretched
     // (stretch on); at its own size otherwise.
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;

@@ -7,6 +7,8 @@
 #include "codes/Format.h"
 #include "codes/IntegerText.h"
 
+#include <sys/mman.h>
+
 #include <csetjmp>
 #include <cstdio>
 
@@ -77,14 +79,37 @@ Outcome RunDecoder(const unsigned char* data, unsigned long size, QImage* target
     return outcome;
 }
 
+// Pixel memory for a large decode, asked for in huge pages where the system offers them: a
+// picture of tens of megabytes otherwise costs more in page faults than in decoding.
+struct Mapping {
+    void* memory;
+    std::size_t bytes;
+};
+
+QImage PixelBuffer(int width, int height) {
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    const std::size_t bytes = stride * static_cast<std::size_t>(height);
+    if (bytes < (std::size_t{8} << 20)) return QImage(width, height, QImage::Format_RGB888);
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return QImage();
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(stride), QImage::Format_RGB888,
+                  [](void* info) {
+                      auto* m = static_cast<Mapping*>(info);
+                      munmap(m->memory, m->bytes);
+                      delete m;
+                  },
+                  new Mapping{memory, bytes});
+}
+
 [[noreturn]] void RaiseJpegError(int code) { throw EJPEG(Format(SJPEGError, {IntToStr(code)})); }
 
 const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 }  // namespace
 
-void TJPEGImage::LoadFromBytes(const std::string& bytes) {
-    data_ = bytes;
+void TJPEGImage::LoadFromBytes(std::string bytes) {
+    data_ = std::move(bytes);
     width_ = height_ = 0;
     decodeTried_ = false;
     bitmap_ = QImage();
@@ -101,13 +126,14 @@ const QImage& TJPEGImage::Bitmap() {
     decodeTried_ = true;
     QImage pixels;
     if (width_ > 0 && height_ > 0) {
-        pixels = QImage(width_, height_, QImage::Format_RGB888);
+        pixels = PixelBuffer(width_, height_);
         if (pixels.isNull()) throw EOutOfMemory(SOutOfMemory);
     }
     const Outcome o = RunDecoder(Bytes(data_), data_.size(), pixels.isNull() ? nullptr : &pixels);
     if (o.code != 0) RaiseJpegError(o.code);
     if (pixels.isNull()) RaiseJpegError(0);
     bitmap_ = std::move(pixels);
+    std::string().swap(data_);  // the pixels serve every later drawing; the file's bytes are done with
     return bitmap_;
 }
 

@@ -12,7 +12,7 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     // Keeps the bytes and reads the header; EJPEG when the library rejects it.
-    void LoadFromBytes(const std::string& bytes) override;
+    void LoadFromBytes(std::string bytes) override;
     // Decodes on first use; an error there is raised once, later drawings show nothing.
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
     // The decoded 24-bit pixels; decodes on first use.

@@ -766,9 +766,9 @@ private:
 
 }  // namespace
 
-void TMetafile::LoadFromBytes(const std::string& bytes) {
-    data_ = bytes;
-    const std::size_t n = bytes.size();
+void TMetafile::LoadFromBytes(std::string bytes) {
+    data_ = std::move(bytes);
+    const std::size_t n = data_.size();
     ByteReader in(data_);
     if (n >= 88) {
         in.Seek(0);

@@ -13,7 +13,7 @@ public:
     int Height() const override { return height_; }
     bool Enhanced() const { return enhanced_; }
     // Checks the header; EInvalidGraphic or EReadError when it is not a metafile we play.
-    void LoadFromBytes(const std::string& bytes) override;
+    void LoadFromBytes(std::string bytes) override;
     // Plays the records scaled into `dest` (its frame when stretch is off); an unknown record is
     // skipped, one that does not fit the file ends the picture.
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;

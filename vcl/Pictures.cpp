@@ -66,11 +66,18 @@ std::unique_ptr<TGraphic> ReadPictureFile(const AnsiString& fileName) {
         if (it->Extension == lower) format = &*it;
     if (format == nullptr) throw EInvalidGraphic(Format(SUnknownExtension, {ext}));
 
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
     if (!in) throw EFOpenError(Format(SFOpenError, {fileName}));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    std::string bytes;
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw EFOpenError(Format(SFOpenError, {fileName}));
     auto graphic = format->Create();
-    graphic->LoadFromBytes(bytes);
+    graphic->LoadFromBytes(std::move(bytes));
     return graphic;
 }
