@@ -85,7 +85,7 @@ TImage::TImage(TForm* owner) : TGraphicControl(owner) {
 
 void TImage::Paint(QImage& surface) {
     TGraphic* g = Picture.Graphic();
-    if (g == nullptr || g->Empty()) return;
+    if (g == nullptr) return;  // an empty picture still draws: a JPEG without data reports it then
     g->Draw(surface, BoundsRect(), Stretch);
 }
 

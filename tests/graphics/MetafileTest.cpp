@@ -132,6 +132,34 @@ TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
     EXPECT_EQ(Play(o).pixel(5, 5), kBackground);
 }
 
+TEST(EnhancedMetafile, StretchDIBitsFillsItsDestination) {
+    Emf e;
+    e.Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 80, 40, 120, 8, 0, 0x00CC0020, 100, 50,
+                  40, 2, 1, 1 | (24u << 16), 0, 8, 0, 0, 0, 0,     // a 2 x 1 picture, 24 bits
+                  0xFFFF0000u, 0x00000000u});                      // red, blue
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(400, 200), 0xFF0000FFu);
+}
+
+TEST(EnhancedMetafile, PolyPolygonsFollowTheFillMode) {
+    const auto pt = [](int x, int y) { return static_cast<std::uint32_t>(x) | (static_cast<std::uint32_t>(y) << 16); };
+    for (const bool winding : {false, true}) {
+        Emf e;
+        e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});
+        if (winding) e.Record(19, {2});
+        e.Record(91, {0, 0, 0, 0, 2, 8, 4, 4, pt(0, 0), pt(60, 0), pt(60, 50), pt(0, 50), pt(20, 0), pt(80, 0), pt(80, 50), pt(20, 50)});
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        EXPECT_EQ(area.pixel(50, 100), 0xFFFF0000u);
+        EXPECT_EQ(area.pixel(210, 100), winding ? 0xFFFF0000u : kBackground) << winding;  // where the two overlap
+        EXPECT_EQ(area.pixel(500, 100), kBackground);
+    }
+}
+
 std::string Placeable(const std::string& records, bool goodChecksum = true) {
     Out h;
     h.u32(0x9AC6CDD7); h.u16(0);
