@@ -104,9 +104,11 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
     SetName(description.Name);
     // The form's own font first: the layout scales by its text height.
     for (const auto& p : description.Properties) Font.SetProperty(p.Name, p.Value);
+    // The layout was designed for a text height of 13 pixels. The stand-in face has no pixel size
+    // of exactly that height (12 at 96 dpi), so a difference of one pixel keeps the layout as
+    // designed; beyond that everything scales with the text.
     const int textHeight = QFontMetrics(Font.ToQFont()).height();
-    scale_ = textHeight / 13.0;
-    if (std::abs(scale_ - 1.0) < 0.08) scale_ = 1.0;  // the stand-in face may differ from 13 by a pixel
+    scale_ = std::abs(textHeight - 13) <= 1 ? 1.0 : textHeight / 13.0;
     ApplyProperties(this, description.Properties, handlers);
 
     // Create everything first: properties may name a component created later (a popup menu).
