@@ -350,6 +350,14 @@ private:
         p_.drawImage(target, image, from);
     }
 
+    // A saved state: negative counts back from the latest, positive names one from the first.
+    void Restore(std::int64_t n) {
+        const std::int64_t index = n < 0 ? static_cast<std::int64_t>(saved_.size()) + n : n - 1;
+        if (index < 0 || index >= static_cast<std::int64_t>(saved_.size())) return;
+        dc_ = saved_[static_cast<std::size_t>(index)];
+        saved_.resize(static_cast<std::size_t>(index));
+    }
+
     // --- objects -----------------------------------------------------------------------------
 
     void Select(const GdiObject& o) {
@@ -449,14 +457,7 @@ private:
                 return true;
             }
             case 33: saved_.push_back(dc_); return true;
-            case 34: {
-                const std::int32_t n = r.I32();
-                const std::int64_t index = n < 0 ? static_cast<std::int64_t>(saved_.size()) + n : n - 1;
-                if (index < 0 || index >= static_cast<std::int64_t>(saved_.size())) return true;
-                dc_ = saved_[static_cast<std::size_t>(index)];
-                saved_.resize(static_cast<std::size_t>(index));
-                return true;
-            }
+            case 34: Restore(r.I32()); return true;
             case 35: dc_.world = Xform(r); return true;
             case 36: {
                 const QTransform x = Xform(r);
@@ -718,14 +719,7 @@ private:
                 return true;
             }
             case 0x001E: saved_.push_back(dc_); return true;
-            case 0x0127: {
-                const std::int16_t n = r.I16();
-                const std::int64_t index = n < 0 ? static_cast<std::int64_t>(saved_.size()) + n : n - 1;
-                if (index < 0 || index >= static_cast<std::int64_t>(saved_.size())) return true;
-                dc_ = saved_[static_cast<std::size_t>(index)];
-                saved_.resize(static_cast<std::size_t>(index));
-                return true;
-            }
+            case 0x0127: Restore(r.I16()); return true;
             case 0x0F43: {  // StretchDIB
                 r.U32();  // raster operation
                 r.U16();  // usage

@@ -23,3 +23,12 @@ void ActivateForm(TForm* form) {
     QApplication::setActiveWindow(w);
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w, 2000);
 }
+
+int RunFormTests(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    InstallTestSeams();
+    TApplication application;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -38,5 +38,8 @@ struct TestSeams {
 // Replaces the seams with the recorders above; call before the application object exists.
 void InstallTestSeams();
 
+// The main of a form test program: the offscreen platform, the recorders, the application object.
+int RunFormTests(int argc, char** argv);
+
 // Makes a form's window shown and active so that focus and key presses behave as on a desktop.
 void ActivateForm(TForm* form);
