@@ -118,7 +118,13 @@ void RunningProgram::ClickClient(int cx, int cy) const {
 }
 
 std::string RunningProgram::Clipboard() const {
-    return On(desktop_.Display(), {"timeout", "10", "xclip", "-o", "-selection", "clipboard"}).out;
+    // The copy may still be on its way from a slow (sanitized) build: ask again for a while.
+    for (int i = 0; i < 20; ++i) {
+        const auto r = On(desktop_.Display(), {"timeout", "10", "xclip", "-o", "-selection", "clipboard"});
+        if (r.status == 0 && !r.out.empty()) return r.out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return {};
 }
 
 QImage RunningProgram::Screenshot(const std::string& savePath) const {
