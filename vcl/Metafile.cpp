@@ -264,6 +264,10 @@ private:
         ApplyPen();
         p_.drawPolyline(mapped);
     }
+    void LineTo(const QPointF& to) {
+        Polyline(QPolygonF({dc_.position, to}));
+        dc_.position = to;
+    }
     void Rect(const QRectF& r) {
         QPainterPath path;
         path.addRect(r.normalized());
@@ -387,6 +391,10 @@ private:
         const double x = r.I32();
         return QPointF(x, r.I32());
     }
+    QSizeF SizeL(Record& r) {  // width before height: the reads are sequenced here
+        const double w = r.I32();
+        return QSizeF(w, r.I32());
+    }
     QPointF PointS(Record& r) {
         const double x = r.I16();
         return QPointF(x, r.I16());
@@ -413,8 +421,8 @@ private:
         for (std::uint32_t c : counts) out.push_back(Points(r, c, small));
         return out;
     }
-    std::string EmfDib(Record& r, std::size_t base, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits) {
-        (void)base;
+    // The bitmap's header and its bits, which a record may keep apart, as one DIB.
+    static std::string EmfDib(const Record& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits) {
         return r.Bytes(offBmi, cbBmi) + r.Bytes(offBits, cbBits);
     }
 
@@ -439,9 +447,9 @@ private:
                 return true;
             }
             case 8: case 91: PolyPolygon(PolyPolys(r, type == 91)); return true;
-            case 9: dc_.windowExt = QSizeF(r.I32(), r.I32()); return true;
+            case 9: dc_.windowExt = SizeL(r); return true;
             case 10: dc_.windowOrg = PointL(r); return true;
-            case 11: dc_.viewportExt = QSizeF(r.I32(), r.I32()); return true;
+            case 11: dc_.viewportExt = SizeL(r); return true;
             case 12: dc_.viewportOrg = PointL(r); return true;
             case 17: dc_.mapMode = static_cast<int>(r.U32()); return true;
             case 18: dc_.opaque = r.U32() == 2; return true;
@@ -450,12 +458,7 @@ private:
             case 24: dc_.textColor = ColorRef(r.U32()); return true;
             case 25: dc_.bkColor = ColorRef(r.U32()); return true;
             case 27: dc_.position = PointL(r); return true;
-            case 54: {
-                const QPointF to = PointL(r);
-                Polyline(QPolygonF({dc_.position, to}));
-                dc_.position = to;
-                return true;
-            }
+            case 54: LineTo(PointL(r)); return true;
             case 33: saved_.push_back(dc_); return true;
             case 34: Restore(r.I32()); return true;
             case 35: dc_.world = Xform(r); return true;
@@ -566,7 +569,7 @@ private:
             r.U32();  // usage
             r.U32();  // raster operation
             const double cx = r.I32(), cy = r.I32();
-            Dib(EmfDib(r, 0, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), SourceRect{xs, ys, cxs, cys});
+            Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), SourceRect{xs, ys, cxs, cys});
             return true;
         }
         const double x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
@@ -583,7 +586,7 @@ private:
             Rect(QRectF(x, y, cx, cy));
             return true;
         }
-        Dib(EmfDib(r, 0, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), SourceRect{xs, ys, cxs, cys});
+        Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), SourceRect{xs, ys, cxs, cys});
         return true;
     }
 
@@ -627,12 +630,7 @@ private:
             }
             case 0x020D: case 0x020E: return true;  // the viewport is the destination
             case 0x0214: dc_.position = PointSyx(r); return true;
-            case 0x0213: {
-                const QPointF to = PointSyx(r);
-                Polyline(QPolygonF({dc_.position, to}));
-                dc_.position = to;
-                return true;
-            }
+            case 0x0213: LineTo(PointSyx(r)); return true;
             case 0x0324: case 0x0325: {
                 const std::uint16_t n = r.U16();
                 const QPolygonF poly = Points(r, n, true);

@@ -111,6 +111,20 @@ TEST(EnhancedMetafile, WorldTransformAndSavedStatesApply) {
     EXPECT_EQ(area.pixel(20, 20), 0xFF00FF00u);
 }
 
+TEST(EnhancedMetafile, AnisotropicMappingTakesWidthAndHeightInOrder) {
+    Emf e;
+    e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008})
+        .Record(17, {8})               // anisotropic
+        .Record(9, {100, 50})          // window extent: width, height
+        .Record(11, {200, 50})         // viewport extent: twice as wide
+        .Record(43, {0, 0, 25, 50});   // lands on 0..50 x 0..50
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(200, 100), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(300, 100), kBackground);
+}
+
 TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
     Emf e = Shapes();
     e.Record(37, {77});                                      // an object the file never made
