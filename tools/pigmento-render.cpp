@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <cstring>
 #include <string>
 
@@ -20,22 +21,42 @@ constexpr int kAreaWidth = 521;
 constexpr int kAreaHeight = 249;
 constexpr TColor kWindowBackground = 0x00563807;
 
-bool WritePpm(const QImage& image, const char* path) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", image.width(), image.height());
-    std::string row(static_cast<std::size_t>(image.width()) * 3, '\0');
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            row[3 * static_cast<std::size_t>(x)] = static_cast<char>(qRed(src[x]));
-            row[3 * static_cast<std::size_t>(x) + 1] = static_cast<char>(qGreen(src[x]));
-            row[3 * static_cast<std::size_t>(x) + 2] = static_cast<char>(qBlue(src[x]));
-        }
-        std::fwrite(row.data(), 1, row.size(), f);
+// Binary PPM, written a band of rows at a time; the file is made with the first band, so a
+// picture that fails to draw leaves none.
+class PpmWriter {
+public:
+    explicit PpmWriter(const char* path) : path_(path) {}
+    ~PpmWriter() {
+        if (file_ != nullptr) std::fclose(file_);
     }
-    return std::fclose(f) == 0;
-}
+    void Write(const QImage& band, int top, int width, int height) {
+        if (top == 0) {
+            file_ = std::fopen(path_, "wb");
+            ok_ = file_ != nullptr && std::fprintf(file_, "P6\n%d %d\n255\n", width, height) > 0;
+        }
+        std::string row(static_cast<std::size_t>(band.width()) * 3, '\0');
+        for (int y = 0; y < band.height() && ok_; ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+            for (int x = 0; x < band.width(); ++x) {
+                row[3 * static_cast<std::size_t>(x)] = static_cast<char>(qRed(src[x]));
+                row[3 * static_cast<std::size_t>(x) + 1] = static_cast<char>(qGreen(src[x]));
+                row[3 * static_cast<std::size_t>(x) + 2] = static_cast<char>(qBlue(src[x]));
+            }
+            ok_ = std::fwrite(row.data(), 1, row.size(), file_) == row.size();
+        }
+    }
+    bool Close() {
+        if (file_ == nullptr) return false;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return ok_ && closed;
+    }
+
+private:
+    const char* path_;
+    std::FILE* file_ = nullptr;
+    bool ok_ = false;
+};
 
 }  // namespace
 
@@ -60,17 +81,29 @@ int main(int argc, char** argv) {
     const char* out = argv[full ? 3 : 2];
     try {
         std::unique_ptr<TGraphic> picture = ReadPictureFile(file);
-        const int w = full ? std::max(picture->Width(), 1) : kAreaWidth;
-        const int h = full ? std::max(picture->Height(), 1) : kAreaHeight;
-        QImage surface(w, h, QImage::Format_RGB32);
-        surface.fill(ToQRgb(kWindowBackground));
-        picture->Draw(surface, TRect{0, 0, w, h}, !full);
-        if (!WritePpm(surface, out)) {
+        PpmWriter writer(out);
+        if (full) {
+            // A band at a time: a picture at the memory budget needs no second full-size copy here.
+            const int w = std::max(picture->Width(), 1), h = std::max(picture->Height(), 1);
+            DrawAtOwnSize(*picture, ToQRgb(kWindowBackground), [&](const QImage& band, int top) { writer.Write(band, top, w, h); });
+        } else {
+            QImage surface(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+            surface.fill(ToQRgb(kWindowBackground));
+            picture->Draw(surface, TRect{0, 0, kAreaWidth, kAreaHeight}, true);
+            writer.Write(surface, 0, kAreaWidth, kAreaHeight);
+        }
+        if (!writer.Close()) {
             std::fprintf(stderr, "cannot write %s\n", out);
             return 1;
         }
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.Message().c_str());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s\n", SOutOfMemory);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     return 0;

@@ -1,14 +1,12 @@
 #include "BitmapReader.h"
 
 #include "ByteReader.h"
-#include "Jpeg.h"
+#include "PictureMemory.h"
 
 #include <array>
 #include <vector>
 
 namespace {
-
-constexpr unsigned long long kMaxPixelBytes = 1ull << 30;
 
 enum Compression : std::uint32_t { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
@@ -93,7 +91,7 @@ Header ReadHeader(ByteReader& in) {
     if (h.compression != kRGB && !rle && h.compression != kBitFields && h.compression != kAlphaBitFields) Invalid();
     if (h.compression == kRGB && h.bitCount == 16) h.masks = {0x7C00, 0x03E0, 0x001F};
     if (h.compression == kRGB && h.bitCount == 32) h.masks = {0xFF0000, 0x00FF00, 0x0000FF};
-    if (3ull * static_cast<unsigned long long>(h.width) * static_cast<unsigned long long>(h.height) > kMaxPixelBytes)
+    if (picture_memory::Bytes(static_cast<std::size_t>(h.width), static_cast<std::size_t>(h.height), 3) > picture_memory::Limit())
         throw EOutOfMemory(SOutOfMemory);
     return h;
 }
@@ -125,60 +123,69 @@ QRgb FromPalette(const std::vector<QRgb>& palette, unsigned index) {
     return index < palette.size() ? palette[index] : qRgb(0, 0, 0);  // out of range: black
 }
 
-void DecodeRle(const unsigned char* data, std::size_t size, const Header& h, const std::vector<QRgb>& palette,
-               QImage& img, int rows) {
-    const bool four = h.compression == kRLE4;
-    int x = 0, y = 0;  // y counts from the bottom row
+// Walks run-length data to its end-of-bitmap marker; `put` (when given) receives each pixel's
+// palette index at x and y (y counting from the bottom row). Data that ends before the marker
+// raises EReadError: the reader needs bytes that are not there.
+template <class Sink>
+void WalkRle(const unsigned char* data, std::size_t size, bool four, int width, int rows, const Sink& put) {
+    int x = 0, y = 0;
     std::size_t i = 0;
-    const auto put = [&](unsigned index) {
-        if (x < h.width && y < rows) Put(img, x, rows - 1 - y, FromPalette(palette, index));
-        ++x;
-    };
-    while (i + 1 < size && y < rows) {
+    for (;;) {
+        if (i + 1 >= size) throw EReadError(SReadError);
         const unsigned count = data[i], value = data[i + 1];
         i += 2;
         if (count > 0) {
-            for (unsigned k = 0; k < count && x < h.width; ++k) put(four ? ((k & 1) ? value & 0xF : value >> 4) : value);
+            for (unsigned k = 0; k < count && x < width; ++k, ++x)
+                if (y < rows) put(x, y, four ? ((k & 1) ? value & 0xF : value >> 4) : value);
             continue;
         }
         if (value == 0) {  // end of line
             x = 0;
             ++y;
         } else if (value == 1) {  // end of bitmap
-            break;
+            return;
         } else if (value == 2) {  // delta
-            if (i + 1 >= size) break;
+            if (i + 1 >= size) throw EReadError(SReadError);
             x += data[i];
             y += data[i + 1];
             i += 2;
         } else {  // absolute run of `value` pixels, padded to a word
             const std::size_t bytes = four ? (value + 1) / 2 : value;
-            if (i + bytes > size) break;
-            for (unsigned k = 0; k < value && x < h.width; ++k)
-                put(four ? ((k & 1) ? data[i + k / 2] & 0xF : data[i + k / 2] >> 4) : data[i + k]);
+            if (i + bytes > size) throw EReadError(SReadError);
+            for (unsigned k = 0; k < value && x < width; ++k, ++x)
+                if (y < rows) put(x, y, four ? ((k & 1) ? data[i + k / 2] & 0xF : data[i + k / 2] >> 4) : data[i + k]);
             i += (bytes + 1) & ~std::size_t{1};
         }
     }
 }
 
 QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::size_t pixelsStart, std::size_t pixelsEnd,
-              int rows, QImage* mask) {
+              int rows, QImage* mask, MemoryLease* lease) {
     const std::vector<QRgb> palette = ReadPalette(in, h, pixelsStart);
     if (pixelsStart == 0 || pixelsStart < in.Pos()) pixelsStart = in.Pos();
     if (pixelsEnd > bytes.size()) pixelsEnd = bytes.size();
+    if (pixelsStart > pixelsEnd) throw EReadError(SReadError);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart;
+    const std::size_t size = pixelsEnd - pixelsStart;
+    const bool rle = h.compression == kRLE8 || h.compression == kRLE4;
+    const std::size_t stride = ((static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32) * 4;
+    // The data must be there before memory of the size the header asks for is taken.
+    const auto ignore = [](int, int, unsigned) {};
+    if (rle) WalkRle(data, size, h.compression == kRLE4, h.width, rows, ignore);
+    else if (size / stride < static_cast<std::size_t>(rows)) throw EReadError(SReadError);
+
+    const std::size_t pixelBytes = picture_memory::Bytes(static_cast<std::size_t>(h.width), static_cast<std::size_t>(rows), 3);
+    MemoryLease held(pixelBytes + (mask != nullptr ? pixelBytes / 3 : 0));
     QImage img(h.width, rows, QImage::Format_RGB888);
     if (img.isNull()) throw EOutOfMemory(SOutOfMemory);
+    if (lease != nullptr) *lease = std::move(held);
     img.fill(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
 
-    if (h.compression == kRLE8 || h.compression == kRLE4) {
-        if (pixelsStart > pixelsEnd) throw EReadError(SReadError);
-        DecodeRle(reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart, pixelsEnd - pixelsStart, h, palette,
-                  img, rows);
+    if (rle) {
+        WalkRle(data, size, h.compression == kRLE4, h.width, rows,
+                [&](int x, int y, unsigned index) { Put(img, x, rows - 1 - y, FromPalette(palette, index)); });
         return img;
     }
-    const std::size_t stride = ((static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32) * 4;
-    if (pixelsStart > pixelsEnd || (pixelsEnd - pixelsStart) / stride < static_cast<std::size_t>(rows))
-        throw EReadError(SReadError);
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     for (int row = 0; row < rows; ++row) {
         const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
@@ -240,19 +247,20 @@ QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::si
 
 }  // namespace
 
-QImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, QImage* mask) {
+QImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, QImage* mask,
+               MemoryLease* lease) {
     ByteReader in(bytes, offset);
     Header h = ReadHeader(in);
     const int rows = heightOverride > 0 ? std::min(heightOverride, h.height) : h.height;
-    return Decode(bytes, in, h, 0, pixelsEnd, rows, mask);
+    return Decode(bytes, in, h, 0, pixelsEnd, rows, mask, lease);
 }
 
-QImage ReadBitmapFile(const std::string& bytes) {
+QImage ReadBitmapFile(const std::string& bytes, MemoryLease* lease) {
     ByteReader in(bytes);
     in.Need(14);  // the file header is read whole before its signature is looked at
     if (bytes[0] != 'B' || bytes[1] != 'M') Invalid();
     in.Skip(10);
     const std::uint32_t offBits = in.U32();
     const Header h = ReadHeader(in);
-    return Decode(bytes, in, h, offBits, bytes.size(), h.height, nullptr);
+    return Decode(bytes, in, h, offBits, bytes.size(), h.height, nullptr, lease);
 }

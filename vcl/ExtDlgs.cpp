@@ -42,19 +42,23 @@ namespace {
 
 constexpr TColor kWindowColour = static_cast<TColor>(0x80000005);
 
-// The picture as decoded, at its own size, over the window colour.
-QImage Decoded(TGraphic& g) {
-    QImage image(std::max(g.Width(), 1), std::max(g.Height(), 1), QImage::Format_RGB32);
-    image.fill(ToQRgb(kWindowColour));
-    g.Draw(image, TRect{0, 0, image.width(), image.height()}, false);
-    return image;
-}
-
 // Scaled in proportion to fill `frame` as far as its aspect ratio allows, and centred.
 QRect Fitted(const QSize& picture, const QRect& frame) {
+    if (picture.isEmpty() || frame.isEmpty()) return {};
     const QSize size = picture.scaled(frame.size(), Qt::KeepAspectRatio);
     return QRect(frame.left() + (frame.width() - size.width()) / 2, frame.top() + (frame.height() - size.height()) / 2,
                  size.width(), size.height());
+}
+
+// The picture drawn for a preview at `size` over the window colour: what it would show
+// stretched to that size, decoded for that size and no larger. Drawing it is the picture's
+// first drawing, so a decoding error goes to the error box (once: the picture reports once).
+QImage DrawnForPreview(TGraphic& graphic, const QSize& size) {
+    if (size.isEmpty()) return {};
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ToQRgb(kWindowColour));
+    Dispatch([&] { graphic.DrawPreview(image, TRect{0, 0, size.width(), size.height()}); });
+    return image;
 }
 
 void PaintPicture(QPainter& p, const QImage& picture, const QRect& frame) {
@@ -67,15 +71,17 @@ void PaintPicture(QPainter& p, const QImage& picture, const QRect& frame) {
 
 class PreviewWindow : public QDialog {
 public:
-    PreviewWindow(const QImage& picture, QWidget* parent) : QDialog(parent), picture_(picture) {
+    PreviewWindow(TGraphic& graphic, QWidget* parent) : QDialog(parent) {
         setWindowTitle(QStringLiteral("Preview"));
         setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         setModal(true);
         const QRect screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-        const int w = std::min(picture.width() + 2 + 10, screen.width() * 3 / 4);
-        const int h = std::min(picture.height() + 2 + 10, screen.height() * 3 / 4);
+        const int w = static_cast<int>(std::min<long long>(graphic.Width() + 2LL + 10, screen.width() * 3 / 4));
+        const int h = static_cast<int>(std::min<long long>(graphic.Height() + 2LL + 10, screen.height() * 3 / 4));
         resize(w, h);
         move(screen.left() + (screen.width() - w) / 2, screen.top() + (screen.height() - h) / 2);
+        // Drawn once at the size it opens with; a resized window scales that.
+        picture_ = DrawnForPreview(graphic, Fitted(QSize(graphic.Width(), graphic.Height()), rect().adjusted(6, 6, -6, -6)).size());
     }
 
 protected:
@@ -94,6 +100,7 @@ private:
 class PicturePreviewPane::Area : public QWidget {
 public:
     explicit Area(PicturePreviewPane* pane) : pane_(pane) { setMinimumSize(150, 150); }
+    QRect Frame() const { return rect().adjusted(2, 2, -2, -2); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -102,10 +109,10 @@ protected:
         p.setPen(palette().color(QPalette::Dark));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::WindowText));
-        PaintPicture(p, pane_->picture_, rect().adjusted(2, 2, -2, -2));
+        PaintPicture(p, pane_->DrawnAt(Frame()), Frame());
     }
     void mouseDoubleClickEvent(QMouseEvent*) override {
-        if (!pane_->picture_.isNull()) pane_->OpenPreviewWindow();
+        if (pane_->ButtonEnabled()) pane_->OpenPreviewWindow();
     }
 
 private:
@@ -125,30 +132,45 @@ PicturePreviewPane::PicturePreviewPane(QWidget* parent)
     QObject::connect(button_, &QPushButton::clicked, [this] { OpenPreviewWindow(); });
 }
 
+PicturePreviewPane::~PicturePreviewPane() = default;
+
 void PicturePreviewPane::ShowFile(const QString& path) {
     if (path == shownPath_) return;
     shownPath_ = path;
-    picture_ = QImage();
+    graphic_.reset();
+    drawn_ = QImage();
     try {
-        auto graphic = ReadPictureFile(FromQString(path));
-        if (!graphic->Empty()) picture_ = Decoded(*graphic);
+        graphic_ = ReadPictureFile(FileNameFromNative(path));
     } catch (const std::exception&) {
-        picture_ = QImage();
+        graphic_.reset();
     }
-    if (picture_.isNull()) {
+    if (graphic_ == nullptr) {
         caption_->setText(QStringLiteral("Picture:"));
     } else {
-        caption_->setText(ToQString(Format(" (%dx%d)", {IntToStr(picture_.width()), IntToStr(picture_.height())})));
+        caption_->setText(ToQString(Format(" (%dx%d)", {IntToStr(graphic_->Width()), IntToStr(graphic_->Height())})));
     }
-    button_->setEnabled(!picture_.isNull());
+    button_->setEnabled(graphic_ != nullptr);
     area_->update();
 }
 
 QString PicturePreviewPane::CaptionText() const { return caption_->text(); }
 bool PicturePreviewPane::ButtonEnabled() const { return button_->isEnabled(); }
 
+const QImage& PicturePreviewPane::DrawnAt(const QRect& frame) {
+    if (graphic_ == nullptr) {
+        drawn_ = QImage();
+        return drawn_;
+    }
+    const QSize size = Fitted(QSize(graphic_->Width(), graphic_->Height()), frame).size();
+    if (drawn_.size() != size) drawn_ = DrawnForPreview(*graphic_, size);
+    return drawn_;
+}
+
+const QImage& PicturePreviewPane::Picture() { return DrawnAt(area_->Frame()); }
+
 void PicturePreviewPane::OpenPreviewWindow() {
-    PreviewWindow window(picture_, this);
+    if (graphic_ == nullptr) return;
+    PreviewWindow window(*graphic_, this);
     window.exec();
 }
 
@@ -162,7 +184,7 @@ bool TOpenPictureDialog::Execute() {
     for (const auto& e : entries) labels << ToQString(e.Label());
     dialog.setNameFilters(labels);
     if (filterIndex_ >= 1 && filterIndex_ <= labels.size()) dialog.selectNameFilter(labels[filterIndex_ - 1]);
-    if (!fileName_.empty()) dialog.selectFile(ToQString(fileName_));
+    if (!fileName_.empty()) dialog.selectFile(NativeFileName(fileName_));
 
     // The platform dialog would read "*.jpg;*.jpeg" as one pattern: give its list the patterns one by one.
     auto* model = dialog.findChild<QFileSystemModel*>();
@@ -181,7 +203,7 @@ bool TOpenPictureDialog::Execute() {
     QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->ShowFile(path); });
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    fileName_ = FromQString(dialog.selectedFiles().front());
+    fileName_ = FileNameFromNative(dialog.selectedFiles().front());
     filterIndex_ = static_cast<int>(labels.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }

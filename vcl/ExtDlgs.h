@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLabel;
+class TGraphic;
 class QPushButton;
 
 struct TFilterEntry {
@@ -28,20 +30,26 @@ std::vector<TFilterEntry> PictureFilterEntries();
 class PicturePreviewPane : public QWidget {
 public:
     explicit PicturePreviewPane(QWidget* parent = nullptr);
-    // Loads the file through the reader table, never touching any window's picture.
+    ~PicturePreviewPane() override;
+    // Loads the file through the reader table, never touching any window's picture: when it
+    // loads, the caption shows its size and the button is enabled. Its pixels are drawn when
+    // the preview area is painted.
     void ShowFile(const QString& path);
     QString CaptionText() const;
     bool ButtonEnabled() const;
-    const QImage& Picture() const { return picture_; }
+    // What the preview area shows: the picture drawn to fit the area; null for none.
+    const QImage& Picture();
     // The modal "Preview" window with the picture scaled in proportion.
     void OpenPreviewWindow();
 
 private:
     class Area;
+    const QImage& DrawnAt(const QRect& frame);
     QLabel* caption_;
     Area* area_;
     QPushButton* button_;
-    QImage picture_;
+    std::unique_ptr<TGraphic> graphic_;
+    QImage drawn_;  // graphic_ drawn at drawn_.size()
     QString shownPath_;
 };
 

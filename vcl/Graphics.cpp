@@ -51,7 +51,11 @@ TBitmap::TBitmap(QImage pixels) : pixels_(std::move(pixels)) {
         pixels_ = pixels_.convertToFormat(QImage::Format_RGB32);
 }
 
-void TBitmap::LoadFromBytes(std::string bytes) { pixels_ = ReadBitmapFile(bytes); }
+void TBitmap::LoadFromBytes(std::string bytes) {
+    MemoryLease lease;
+    pixels_ = ReadBitmapFile(bytes, &lease);
+    lease_ = std::move(lease);
+}
 
 void TBitmap::Draw(QImage& surface, const TRect& dest, bool stretch) { DrawPixels(pixels_, surface, dest, stretch); }
 
@@ -92,6 +96,21 @@ void StretchNearest(const QImage& source, QImage& surface, const TRect& dest) {
             const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
             for (int x = x0; x < x1; ++x) dst[x] = src[columns[static_cast<std::size_t>(x - x0)]] | 0xFF000000u;
         }
+    }
+}
+
+void DrawAtOwnSize(TGraphic& graphic, QRgb background, const std::function<void(const QImage& band, int top)>& sink) {
+    const int w = std::max(graphic.Width(), 1), h = std::max(graphic.Height(), 1);
+    constexpr std::size_t kBandPixels = std::size_t{1} << 20;
+    const int rows = graphic.DrawsInBands() ? static_cast<int>(std::clamp<std::size_t>(kBandPixels / static_cast<std::size_t>(w), 1, static_cast<std::size_t>(h))) : h;
+    const MemoryLease lease(picture_memory::Bytes(static_cast<std::size_t>(w), static_cast<std::size_t>(rows), 4));
+    QImage band(w, rows, QImage::Format_RGB32);
+    if (band.isNull()) throw EOutOfMemory(SOutOfMemory);
+    for (int top = 0; top < h; top += rows) {
+        if (h - top < rows) band = band.copy(0, 0, w, h - top);
+        band.fill(background);
+        graphic.Draw(band, TRect{0, -top, w, h - top}, false);
+        sink(band, top);
     }
 }
 

@@ -3,42 +3,73 @@
 #include "BitmapReader.h"
 #include "ByteReader.h"
 #include "Controls.h"
-#include "Jpeg.h"
+#include "PictureMemory.h"
 
 #include <png.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(SInvalidIcon); }
 
-void DecodePng(const unsigned char* data, std::size_t size, QImage& colours, QImage& transparency) {
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// A deflate stream inflates to at most about 1032 times its size: a PNG whose rows would need
+// more than its data could ever hold is damaged, and is refused before memory is taken for it.
+bool PngDataCanExist(const unsigned char* data, std::size_t size) {
+    constexpr std::size_t kHeaderBytes = 33;  // signature and the IHDR chunk
+    if (size < kHeaderBytes || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const std::size_t width = BigEndian32(data + 16), height = BigEndian32(data + 20);
+    const unsigned depth = data[24], colourType = data[25];
+    const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const std::size_t rowBytes = (picture_memory::Bytes(width, std::size_t{channels} * depth) + 7) / 8 + 1;
+    return picture_memory::Bytes(rowBytes, height) <= picture_memory::Bytes(size - kHeaderBytes, 1032) + 64;
+}
+
+// RGBA pixels with straight alpha, decoded straight into the picture that keeps them.
+QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease) {
+    if (!PngDataCanExist(data, size)) Invalid();
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, data, size) == 0) Invalid();
-    if (3ull * image.width * image.height > (1ull << 30)) {
-        png_image_free(&image);
-        throw EOutOfMemory(SOutOfMemory);
-    }
+    struct Freer {
+        png_image* image;
+        ~Freer() { png_image_free(image); }
+    } freer{&image};
+    const std::size_t bytes = picture_memory::Bytes(image.width, image.height, 4);
+    if (!picture_memory::Fits(bytes)) throw EOutOfMemory(SOutOfMemory);
+    MemoryLease held(bytes);
     image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) Invalid();
-    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-    colours = QImage(w, h, QImage::Format_RGB888);
-    transparency = QImage(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y) {
-        uchar* c = colours.scanLine(y);
-        uchar* t = transparency.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const png_byte* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            c[3 * x] = p[0];
-            c[3 * x + 1] = p[1];
-            c[3 * x + 2] = p[2];
-            t[x] = static_cast<uchar>(255 - p[3]);
+    QImage pixels(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_RGBA8888);
+    if (pixels.isNull()) throw EOutOfMemory(SOutOfMemory);
+    if (png_image_finish_read(&image, nullptr, pixels.bits(), static_cast<png_int_32>(pixels.bytesPerLine()), nullptr) == 0)
+        Invalid();
+    lease = std::move(held);
+    return pixels;
+}
+
+// A DIB's colours and the transparency of its mask or alpha, as RGBA with straight alpha.
+QImage Combined(const QImage& colours, const QImage& transparency) {
+    QImage pixels(colours.size(), QImage::Format_RGBA8888);
+    if (pixels.isNull()) throw EOutOfMemory(SOutOfMemory);
+    for (int y = 0; y < colours.height(); ++y) {
+        const uchar* c = colours.constScanLine(y);
+        const uchar* t = transparency.isNull() ? nullptr : transparency.constScanLine(y);
+        uchar* out = pixels.scanLine(y);
+        for (int x = 0; x < colours.width(); ++x) {
+            out[4 * x] = c[3 * x];
+            out[4 * x + 1] = c[3 * x + 1];
+            out[4 * x + 2] = c[3 * x + 2];
+            out[4 * x + 3] = static_cast<uchar>(t != nullptr ? 255 - t[x] : 255);
         }
     }
+    return pixels;
 }
 
 }  // namespace
@@ -46,7 +77,8 @@ void DecodePng(const unsigned char* data, std::size_t size, QImage& colours, QIm
 void TIcon::LoadFromBytes(std::string bytes) {
     data_ = std::move(bytes);
     decodeTried_ = false;
-    colours_ = transparency_ = QImage();
+    pixels_ = QImage();
+    lease_.Release();
     ByteReader in(data_);
     in.U16();  // reserved
     const std::uint16_t type = in.U16();
@@ -79,16 +111,22 @@ void TIcon::Decode() {
     if (offset_ >= data_.size() || size_ == 0) throw EReadError(SReadError);
     const std::size_t end = size_ > data_.size() - offset_ ? data_.size() : offset_ + size_;
     const auto* at = reinterpret_cast<const unsigned char*>(data_.data()) + offset_;
-    if (end - offset_ >= 8 && std::string(data_, offset_, 8) == "\x89PNG\r\n\x1A\n") {
-        DecodePng(at, end - offset_, colours_, transparency_);
+    if (end - offset_ >= 8 && std::memcmp(at, "\x89PNG\r\n\x1A\n", 8) == 0) {
+        pixels_ = DecodePng(at, end - offset_, lease_);
         return;
     }
     try {
         // The DIB's header counts the colours and the mask below them: half its height is the picture.
         ByteReader in(data_, offset_);
         in.Skip(8);
-        const int dibHeight = std::abs(in.I32());
-        colours_ = ReadDib(data_, offset_, end, std::max(dibHeight / 2, 1), &transparency_);
+        const std::int32_t height = in.I32();
+        const int dibHeight = height == INT32_MIN ? 0 : std::abs(height);
+        QImage transparency;
+        MemoryLease dibLease;
+        const QImage colours = ReadDib(data_, offset_, end, std::max(dibHeight / 2, 1), &transparency, &dibLease);
+        MemoryLease held(picture_memory::Bytes(static_cast<std::size_t>(colours.width()), static_cast<std::size_t>(colours.height()), 4));
+        pixels_ = Combined(colours, transparency);
+        lease_ = std::move(held);
     } catch (const EInvalidGraphic&) {
         Invalid();
     }
@@ -96,24 +134,30 @@ void TIcon::Decode() {
 
 void TIcon::Draw(QImage& surface, const TRect& dest, bool stretch) {
     if (!decodeTried_) Decode();
-    if (colours_.isNull()) return;
-    const int w = stretch ? kStandardIconSize : colours_.width();
-    const int h = stretch ? kStandardIconSize : colours_.height();
-    for (int y = 0; y < h; ++y) {
-        const int ty = dest.Top + y;
-        if (ty < 0 || ty >= surface.height()) continue;
-        const int sy = static_cast<int>(static_cast<long long>(y) * colours_.height() / h);
-        const uchar* c = colours_.constScanLine(sy);
-        const uchar* t = transparency_.isNull() ? nullptr : transparency_.constScanLine(sy);
+    if (pixels_.isNull()) return;
+    DrawScaled(surface, dest, stretch ? kStandardIconSize : pixels_.width(), stretch ? kStandardIconSize : pixels_.height());
+}
+
+void TIcon::DrawPreview(QImage& surface, const TRect& dest) {
+    if (!decodeTried_) Decode();
+    if (pixels_.isNull()) return;
+    DrawScaled(surface, dest, dest.Right - dest.Left, dest.Bottom - dest.Top);
+}
+
+void TIcon::DrawScaled(QImage& surface, const TRect& dest, int w, int h) const {
+    if (w <= 0 || h <= 0) return;
+    const int y0 = std::max(dest.Top, 0), y1 = static_cast<int>(std::min<long long>(static_cast<long long>(dest.Top) + h, surface.height()));
+    const int x0 = std::max(dest.Left, 0), x1 = static_cast<int>(std::min<long long>(static_cast<long long>(dest.Left) + w, surface.width()));
+    for (int ty = y0; ty < y1; ++ty) {
+        const int sy = static_cast<int>(static_cast<long long>(ty - dest.Top) * pixels_.height() / h);
+        const uchar* src = pixels_.constScanLine(sy);
         auto* out = reinterpret_cast<QRgb*>(surface.scanLine(ty));
-        for (int x = 0; x < w; ++x) {
-            const int tx = dest.Left + x;
-            if (tx < 0 || tx >= surface.width()) continue;
-            const int sx = static_cast<int>(static_cast<long long>(x) * colours_.width() / w);
-            const int see = t != nullptr ? t[sx] : 0;  // how much of the background shows
+        for (int tx = x0; tx < x1; ++tx) {
+            const uchar* p = src + 4 * (static_cast<long long>(tx - dest.Left) * pixels_.width() / w);
+            const int see = 255 - p[3];  // how much of the background shows
             const QRgb under = out[tx];
             const auto mix = [&](int fore, int back) { return (fore * (255 - see) + back * see + 127) / 255; };
-            out[tx] = qRgb(mix(c[3 * sx], qRed(under)), mix(c[3 * sx + 1], qGreen(under)), mix(c[3 * sx + 2], qBlue(under)));
+            out[tx] = qRgb(mix(p[0], qRed(under)), mix(p[1], qGreen(under)), mix(p[2], qBlue(under)));
         }
     }
 }

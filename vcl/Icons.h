@@ -16,15 +16,18 @@ public:
     // In the picture area: the standard icon size at the top-left corner, never stretched
     // (stretch on); at its own size otherwise.
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
+    // Scaled to fill `dest`.
+    void DrawPreview(QImage& surface, const TRect& dest) override;
 
 private:
     void Decode();
+    void DrawScaled(QImage& surface, const TRect& dest, int w, int h) const;
     std::string data_;
     std::size_t offset_ = 0;
     std::size_t size_ = 0;
     int width_ = 0;
     int height_ = 0;
     bool decodeTried_ = false;
-    QImage colours_;  // RGB888
-    QImage transparency_;  // 255 where the background shows through
+    QImage pixels_;  // RGBA, straight alpha: 0 where the background shows through
+    MemoryLease lease_;
 };

@@ -7,17 +7,16 @@
 #include "codes/Format.h"
 #include "codes/IntegerText.h"
 
-#include <sys/mman.h>
-
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
-
-// A picture larger than this many 24-bit pixels is refused at loading rather than decoded.
-constexpr unsigned long long kMaxPixelBytes = 1ull << 30;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -30,19 +29,50 @@ void ErrorExit(j_common_ptr cinfo) {
 void SilentMessage(j_common_ptr, int) {}
 void NoOutput(j_common_ptr) {}
 
+// Called as the decoder works through the data; ends a picture that repeats scans without end.
+void CountScans(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxJpegScans) ERREXIT4(cinfo, JERR_BAD_PROGRESSION, 0, 0, 0, 0);
+}
+
+// Where decoded rows go, in order: `rowFor` gives the buffer a scan line is decoded into,
+// `take` (when set) is called with it afterwards. Neither throws.
+struct RowSink {
+    JSAMPLE* (*rowFor)(void* context, int line);
+    void (*take)(void* context, int line, const JSAMPLE* rgb);
+    void* context;
+};
+
 struct Outcome {
     int code = 0;  // the library's message code, 0 when all went well
     int width = 0;
     int height = 0;
-    bool tooLarge = false;
+    std::size_t workingBytes = 0;  // what the decoder itself needs beyond a few rows
+    bool outOfMemory = false;      // the working memory did not fit the budget
 };
 
+// The decoder's whole-picture buffers: a picture that comes in several scans keeps every
+// coefficient (a 128-byte block for each 8 x 8 pixels of each component) until its last scan.
+std::size_t WorkingBytes(j_decompress_ptr cinfo) {
+    std::size_t bytes = picture_memory::Bytes(cinfo->image_width, static_cast<std::size_t>(cinfo->num_components) * 64);
+    if (!jpeg_has_multiple_scans(cinfo)) return bytes;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        const std::size_t w = (comp.width_in_blocks + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+        const std::size_t h = (comp.height_in_blocks + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
+        bytes += picture_memory::Bytes(w, h, sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 // The only place that calls libjpeg. Its error exit jumps back here; no C++ object with a
-// destructor lives in this frame, so the jump skips nothing. `target` null: header only.
-Outcome RunDecoder(const unsigned char* data, unsigned long size, QImage* target) {
+// destructor lives in this frame, so the jump skips nothing. `sink` null: header only.
+// `lease` takes the decoder's working memory from the budget before it is allocated.
+Outcome RunDecoder(const unsigned char* data, unsigned long size, const RowSink* sink, MemoryLease* lease) {
     Outcome outcome;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    jpeg_progress_mgr progress;
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = ErrorExit;
     err.pub.emit_message = SilentMessage;
@@ -53,24 +83,31 @@ Outcome RunDecoder(const unsigned char* data, unsigned long size, QImage* target
         return outcome;
     }
     jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = CountScans;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     outcome.width = static_cast<int>(cinfo.image_width);
     outcome.height = static_cast<int>(cinfo.image_height);
-    if (3ull * cinfo.image_width * cinfo.image_height > kMaxPixelBytes) {
-        outcome.tooLarge = true;
-        jpeg_destroy_decompress(&cinfo);
-        return outcome;
-    }
-    if (target != nullptr) {
+    outcome.workingBytes = WorkingBytes(&cinfo);
+    if (sink != nullptr) {
+        if (!picture_memory::Fits(outcome.workingBytes)) {
+            outcome.outOfMemory = true;
+            jpeg_destroy_decompress(&cinfo);
+            return outcome;
+        }
+        *lease = MemoryLease(outcome.workingBytes);
+        // The library's own ceiling, with room for its small allocations beside the estimate.
+        cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(outcome.workingBytes * 2 + (16 << 20), LONG_MAX));
         cinfo.out_color_space = JCS_RGB;
         cinfo.dct_method = JDCT_FLOAT;
         jpeg_start_decompress(&cinfo);
-        if (static_cast<int>(cinfo.output_width) == target->width() &&
-            static_cast<int>(cinfo.output_height) == target->height() && cinfo.output_components == 3) {
+        if (cinfo.output_components == 3) {
             while (cinfo.output_scanline < cinfo.output_height) {
-                JSAMPROW row = target->scanLine(static_cast<int>(cinfo.output_scanline));
+                const int line = static_cast<int>(cinfo.output_scanline);
+                JSAMPLE* row = sink->rowFor(sink->context, line);
                 jpeg_read_scanlines(&cinfo, &row, 1);
+                if (sink->take != nullptr) sink->take(sink->context, line, row);
             }
         }
         jpeg_finish_decompress(&cinfo);
@@ -79,63 +116,108 @@ Outcome RunDecoder(const unsigned char* data, unsigned long size, QImage* target
     return outcome;
 }
 
-// Pixel memory for a large decode, asked for in huge pages where the system offers them: a
-// picture of tens of megabytes otherwise costs more in page faults than in decoding.
-struct Mapping {
-    void* memory;
-    std::size_t bytes;
-};
-
-QImage PixelBuffer(int width, int height) {
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    if (bytes < (std::size_t{8} << 20)) return QImage(width, height, QImage::Format_RGB888);
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) return QImage();
-    madvise(memory, bytes, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(stride), QImage::Format_RGB888,
-                  [](void* info) {
-                      auto* m = static_cast<Mapping*>(info);
-                      munmap(m->memory, m->bytes);
-                      delete m;
-                  },
-                  new Mapping{memory, bytes});
-}
-
 [[noreturn]] void RaiseJpegError(int code) { throw EJPEG(Format(SJPEGError, {IntToStr(code)})); }
 
 const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+// Full rows, decoded straight into a picture of the decoder's size.
+JSAMPLE* FullRow(void* context, int line) { return static_cast<QImage*>(context)->scanLine(line); }
+
+// The rows and columns that a nearest-neighbour stretch to the target's size shows.
+struct Sampler {
+    QImage* target;
+    int sourceWidth, sourceHeight;
+    std::vector<int> columns;
+    std::vector<JSAMPLE> row;
+    int nextRow = 0;
+};
+
+JSAMPLE* ScratchRow(void* context, int) { return static_cast<Sampler*>(context)->row.data(); }
+
+void TakeSampledRow(void* context, int line, const JSAMPLE* rgb) {
+    auto* s = static_cast<Sampler*>(context);
+    const int rows = s->target->height();
+    while (s->nextRow < rows &&
+           static_cast<long long>(s->nextRow) * s->sourceHeight / rows == line) {
+        uchar* out = s->target->scanLine(s->nextRow++);
+        for (std::size_t x = 0; x < s->columns.size(); ++x) {
+            const JSAMPLE* p = rgb + 3 * static_cast<std::size_t>(s->columns[x]);
+            out[3 * x] = p[0];
+            out[3 * x + 1] = p[1];
+            out[3 * x + 2] = p[2];
+        }
+    }
+}
 
 }  // namespace
 
 void TJPEGImage::LoadFromBytes(std::string bytes) {
     data_ = std::move(bytes);
     width_ = height_ = 0;
-    decodeTried_ = false;
-    bitmap_ = QImage();
+    decodeTried_ = failed_ = false;
+    full_ = sampled_ = QImage();
+    fullLease_.Release();
+    sampledLease_.Release();
     if (data_.empty()) return;  // no header to read; the first drawing reports it
-    const Outcome o = RunDecoder(Bytes(data_), data_.size(), nullptr);
+    const Outcome o = RunDecoder(Bytes(data_), data_.size(), nullptr, nullptr);
     if (o.code != 0) RaiseJpegError(o.code);
-    if (o.tooLarge) throw EOutOfMemory(SOutOfMemory);
+    // Refused here rather than at the first drawing when the decode could never fit.
+    if (picture_memory::Bytes(static_cast<std::size_t>(o.width), static_cast<std::size_t>(o.height), 3) > picture_memory::Limit() ||
+        o.workingBytes > picture_memory::Limit())
+        throw EOutOfMemory(SOutOfMemory);
     width_ = o.width;
     height_ = o.height;
 }
 
-const QImage& TJPEGImage::Bitmap() {
-    if (decodeTried_) return bitmap_;
+bool TJPEGImage::Decode(QImage& target, MemoryLease& lease, const QSize& sampledTo) {
+    if (failed_) return false;
+    const bool first = !decodeTried_;
     decodeTried_ = true;
-    QImage pixels;
-    if (width_ > 0 && height_ > 0) {
-        pixels = PixelBuffer(width_, height_);
-        if (pixels.isNull()) throw EOutOfMemory(SOutOfMemory);
+    try {
+        if (width_ <= 0 || height_ <= 0) {
+            const Outcome o = RunDecoder(Bytes(data_), data_.size(), nullptr, nullptr);
+            RaiseJpegError(o.code);
+        }
+        const QSize size = sampledTo.isValid() ? sampledTo : QSize(width_, height_);
+        MemoryLease pixels(picture_memory::Bytes(static_cast<std::size_t>(size.width()), static_cast<std::size_t>(size.height()), 3));
+        QImage image(size, QImage::Format_RGB888);
+        if (image.isNull()) throw EOutOfMemory(SOutOfMemory);
+        Sampler sampler{&image, width_, height_, {}, {}, 0};
+        RowSink sink{&FullRow, nullptr, &image};
+        if (sampledTo.isValid()) {
+            sampler.columns.resize(static_cast<std::size_t>(size.width()));
+            for (int x = 0; x < size.width(); ++x)
+                sampler.columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * width_ / size.width());
+            sampler.row.resize(static_cast<std::size_t>(width_) * 3);
+            sink = RowSink{&ScratchRow, &TakeSampledRow, &sampler};
+        }
+        MemoryLease working;
+        const Outcome o = RunDecoder(Bytes(data_), data_.size(), &sink, &working);
+        if (o.outOfMemory) throw EOutOfMemory(SOutOfMemory);
+        if (o.code != 0) RaiseJpegError(o.code);
+        target = std::move(image);
+        lease = std::move(pixels);
+        return true;
+    } catch (const Exception&) {
+        failed_ = true;
+        if (first) throw;
+        return false;
     }
-    const Outcome o = RunDecoder(Bytes(data_), data_.size(), pixels.isNull() ? nullptr : &pixels);
-    if (o.code != 0) RaiseJpegError(o.code);
-    if (pixels.isNull()) RaiseJpegError(0);
-    bitmap_ = std::move(pixels);
-    std::string().swap(data_);  // the pixels serve every later drawing; the file's bytes are done with
-    return bitmap_;
 }
 
-void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) { DrawPixels(Bitmap(), surface, dest, stretch); }
+const QImage& TJPEGImage::Bitmap() {
+    if (full_.isNull()) Decode(full_, fullLease_, QSize());
+    return full_;
+}
 
+void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) {
+    const QSize area(dest.Right - dest.Left, dest.Bottom - dest.Top);
+    const bool sample = stretch && full_.isNull() && area.width() > 0 && area.height() > 0 &&
+                        static_cast<long long>(area.width()) * area.height() < static_cast<long long>(width_) * height_;
+    if (!sample) {
+        DrawPixels(Bitmap(), surface, dest, stretch);
+        return;
+    }
+    if (sampled_.size() != area && !Decode(sampled_, sampledLease_, area)) return;
+    StretchNearest(sampled_, surface, dest);
+}

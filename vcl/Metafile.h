@@ -17,6 +17,8 @@ public:
     // Plays the records scaled into `dest` (its frame when stretch is off); an unknown record is
     // skipped, one that does not fit the file ends the picture.
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
+    // Every band would play every record again: drawn at its own size in one piece.
+    bool DrawsInBands() const override { return false; }
 
 private:
     std::string data_;

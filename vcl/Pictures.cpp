@@ -7,8 +7,16 @@
 
 #include "codes/Format.h"
 
-#include <fstream>
-#include <iterator>
+#include "QtText.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <map>
 
 namespace {
@@ -56,6 +64,34 @@ AnsiString PictureExtension(const AnsiString& fileName) {
     return fileName.substr(dot + 1);
 }
 
+PictureFileBytes ReadPictureBytes(const AnsiString& fileName) {
+    // Only a regular file is a picture file: a folder or a device is one that cannot be opened,
+    // and a FIFO is refused without waiting for a writer.
+    const QByteArray native = QFile::encodeName(NativeFileName(fileName));
+    const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw EFOpenError(Format(SFOpenError, {fileName}));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw EFOpenError(Format(SFOpenError, {fileName}));
+    PictureFileBytes file;
+    const auto size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+    file.lease = MemoryLease(size);
+    file.bytes.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, file.bytes.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EFOpenError(Format(SFOpenError, {fileName}));
+        if (n == 0) break;  // the file shrank while we read it
+        done += static_cast<std::size_t>(n);
+    }
+    file.bytes.resize(done);
+    return file;
+}
+
 std::unique_ptr<TGraphic> ReadPictureFile(const AnsiString& fileName) {
     const AnsiString ext = PictureExtension(fileName);
     AnsiString lower = ext;
@@ -66,18 +102,9 @@ std::unique_ptr<TGraphic> ReadPictureFile(const AnsiString& fileName) {
         if (it->Extension == lower) format = &*it;
     if (format == nullptr) throw EInvalidGraphic(Format(SUnknownExtension, {ext}));
 
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in) throw EFOpenError(Format(SFOpenError, {fileName}));
-    const std::streamoff size = in.tellg();
-    std::string bytes;
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) throw EFOpenError(Format(SFOpenError, {fileName}));
+    PictureFileBytes file = ReadPictureBytes(fileName);
     auto graphic = format->Create();
-    graphic->LoadFromBytes(std::move(bytes));
+    graphic->LoadFromBytes(std::move(file.bytes));
+    graphic->HoldFileBytes(std::move(file.lease));
     return graphic;
 }

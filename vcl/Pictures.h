@@ -1,6 +1,7 @@
 #pragma once
 // Pictures linked into the program's window descriptions, registered by name.
 #include "Graphics.h"
+#include "PictureMemory.h"
 
 #include <memory>
 #include <string>
@@ -31,5 +32,11 @@ inline constexpr const char* SFOpenError = "Cannot open file %s";
 
 // The extension of a file name: the text after its last dot when no separator follows it.
 AnsiString PictureExtension(const AnsiString& fileName);
+struct PictureFileBytes {
+    std::string bytes;
+    MemoryLease lease;  // the bytes' share of the picture memory budget
+};
+// A picture file's bytes; EFOpenError when it is not a regular file that can be read.
+PictureFileBytes ReadPictureBytes(const AnsiString& fileName);
 // Reads a file through the reader table into a new graphic.
 std::unique_ptr<TGraphic> ReadPictureFile(const AnsiString& fileName);

@@ -1,6 +1,7 @@
 #include "QtText.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -38,4 +39,44 @@ AnsiString FromQString(const QString& text) {
         out += mapped;
     }
     return out;
+}
+
+namespace {
+
+struct RememberedName {
+    AnsiString text;
+    QString native;
+};
+
+// The last few names that did not survive the trip into Windows-1252, newest last.
+std::vector<RememberedName>& Remembered() {
+    static std::vector<RememberedName> names;
+    return names;
+}
+constexpr std::size_t kRememberedNames = 32;
+
+bool IsPathPrefix(const AnsiString& prefix, const AnsiString& name) {
+    return name.compare(0, prefix.size(), prefix) == 0 &&
+           (name.size() == prefix.size() || prefix.back() == '/' || name[prefix.size()] == '/');
+}
+
+}  // namespace
+
+AnsiString FileNameFromNative(const QString& path) {
+    AnsiString text = FromQString(path);
+    if (ToQString(text) != path) {
+        auto& names = Remembered();
+        std::erase_if(names, [&](const RememberedName& n) { return n.text == text; });
+        if (names.size() == kRememberedNames) names.erase(names.begin());
+        names.push_back({text, path});
+    }
+    return text;
+}
+
+QString NativeFileName(const AnsiString& name) {
+    const RememberedName* best = nullptr;
+    for (const auto& n : Remembered())
+        if (IsPathPrefix(n.text, name) && (best == nullptr || n.text.size() >= best->text.size())) best = &n;
+    if (best == nullptr) return ToQString(name);
+    return best->native + ToQString(name.substr(best->text.size()));
 }

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -38,7 +39,7 @@ std::function<void(const AnsiString&, const AnsiString&)> ShellExecute = [](cons
 
 std::function<AnsiString()> ProgramPath = []() -> AnsiString {
     char buf[PATH_MAX];
-    if (realpath("/proc/self/exe", buf) != nullptr) return buf;
+    if (realpath("/proc/self/exe", buf) != nullptr) return FileNameFromNative(QFile::decodeName(buf));
     return {};
 };
 

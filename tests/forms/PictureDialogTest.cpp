@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -21,21 +23,70 @@ TEST(PictureDialog, FileTypesFollowTheReaderTableFromItsLastEntry) {
 }
 
 TEST(PictureDialog, ThePreviewFollowsTheSelection) {
+    TestSeams::Reset();
     PicturePreviewPane pane;
+    pane.resize(200, 300);
+    pane.show();
+    QApplication::processEvents();
     EXPECT_EQ(pane.CaptionText(), "Picture:");
     EXPECT_FALSE(pane.ButtonEnabled());
     pane.ShowFile(SPECTREN_DIR "/rgb.jpg");
     EXPECT_EQ(pane.CaptionText(), " (600x400)");
     EXPECT_TRUE(pane.ButtonEnabled());
-    EXPECT_EQ(pane.Picture().size(), QSize(600, 400));
+    // Drawn for the preview area's size, in proportion, never decoded larger than shown.
+    const QSize shown = pane.Picture().size();
+    EXPECT_LE(shown.width(), 200);
+    EXPECT_NEAR(shown.width() * 400.0 / 600.0, shown.height(), 1.0);
 
     const std::string text = ::testing::TempDir() + "note.jpg";
     std::ofstream(text) << "no picture";
     pane.ShowFile(QString::fromStdString(text));
     EXPECT_EQ(pane.CaptionText(), "Picture:");
     EXPECT_FALSE(pane.ButtonEnabled());
+    EXPECT_TRUE(pane.Picture().isNull());
     pane.ShowFile(QString::fromStdString(::testing::TempDir() + "missing.bmp"));
     EXPECT_EQ(pane.CaptionText(), "Picture:");
+    EXPECT_TRUE(TestSeams::boxes.empty());
+}
+
+// "Loads as a picture" is what loading does; decoding the pixels is the first drawing's business,
+// whose error goes to the error box once while the dialog goes on.
+TEST(PictureDialog, APictureThatLoadsButFailsToDecodeIsReportedOnceWhenPreviewed) {
+    TestSeams::Reset();
+    const std::string empty = ::testing::TempDir() + "leer.jpg";
+    std::ofstream(empty).flush();
+    PicturePreviewPane pane;
+    pane.resize(200, 300);
+    pane.show();
+    QApplication::processEvents();
+    pane.ShowFile(QString::fromStdString(empty));
+    EXPECT_EQ(pane.CaptionText(), " (0x0)");
+    EXPECT_TRUE(pane.ButtonEnabled());
+    EXPECT_TRUE(TestSeams::boxes.empty());  // nothing is decoded until the preview is drawn
+
+    // A CMYK JPEG's header loads; its size shows before anything is decoded.
+    const std::string cmyk = ::testing::TempDir() + "cmyk.jpg";
+    ASSERT_EQ(std::system(("convert -size 40x30 xc:orange -colorspace CMYK '" + cmyk + "'").c_str()), 0);
+    pane.ShowFile(QString::fromStdString(cmyk));
+    EXPECT_EQ(pane.CaptionText(), " (40x30)");
+    EXPECT_TRUE(pane.ButtonEnabled());
+
+    std::string damaged;
+    {
+        std::ifstream in(SPECTREN_DIR "/rgb.jpg", std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    damaged.resize(damaged.find("\xFF\xDA") + 20);
+    damaged += "\xFF\xC0\x00\x02";
+    const std::string broken = ::testing::TempDir() + "kaputt.jpg";
+    std::ofstream(broken, std::ios::binary) << damaged;
+    pane.ShowFile(QString::fromStdString(broken));
+    EXPECT_EQ(pane.CaptionText(), " (600x400)");
+    pane.Picture();
+    pane.Picture();
+    pane.repaint();
+    ASSERT_EQ(TestSeams::boxes.size(), 1u);
+    EXPECT_EQ(TestSeams::boxes[0].text.rfind("JPEG error #", 0), 0u) << TestSeams::boxes[0].text;
 }
 
 // Answers the next modal file dialog: chooses a file type, types a name, confirms.

@@ -1,0 +1,249 @@
+// The enhanced metafile's records and what each does.
+#include "MetafileCanvas.h"
+#include "MetafileRecords.h"
+#include "QtText.h"
+
+#include <optional>
+
+namespace {
+
+std::optional<GdiObject> StockObject(std::uint32_t index) {
+    switch (index & 0x7FFFFFFF) {
+        case 0: return BrushSpec{0, 0, Qt::white};                 // WHITE_BRUSH
+        case 1: return BrushSpec{0, 0, QColor(192, 192, 192)};     // LTGRAY_BRUSH
+        case 2: return BrushSpec{0, 0, QColor(128, 128, 128)};     // GRAY_BRUSH
+        case 3: return BrushSpec{0, 0, QColor(64, 64, 64)};        // DKGRAY_BRUSH
+        case 4: return BrushSpec{0, 0, Qt::black};                 // BLACK_BRUSH
+        case 5: return BrushSpec{1, 0, Qt::white};                 // NULL_BRUSH
+        case 6: return PenSpec{0, 1, Qt::white};                   // WHITE_PEN
+        case 7: return PenSpec{0, 1, Qt::black};                   // BLACK_PEN
+        case 8: return PenSpec{5, 1, Qt::black};                   // NULL_PEN
+        default: return std::nullopt;
+    }
+}
+
+std::vector<QPolygonF> PolyPolys(MetafileRecord& r, bool small) {
+    r.Skip(16);  // bounds
+    const std::uint32_t polys = r.U32(), total = r.U32();
+    r.Need(static_cast<std::size_t>(polys) * 4);
+    std::vector<std::uint32_t> counts;
+    std::uint64_t sum = 0;
+    for (std::uint32_t i = 0; i < polys; ++i) {
+        counts.push_back(r.U32());
+        sum += counts.back();
+    }
+    if (sum != total) throw EndOfPicture{};
+    r.Need(static_cast<std::size_t>(sum) * (small ? 4 : 8));
+    std::vector<QPolygonF> out;
+    for (std::uint32_t c : counts) out.push_back(r.Points(c, small));
+    return out;
+}
+
+// The bitmap's header and its bits, which a record may keep apart, as one DIB.
+std::string Dib(const MetafileRecord& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits) {
+    return r.Bytes(offBmi, cbBmi) + r.Bytes(offBits, cbBits);
+}
+
+void StretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32();
+    const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    r.U32();  // usage
+    r.U32();  // raster operation
+    const double cx = r.I32(), cy = r.I32();
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys});
+}
+
+void Blit(MetafileCanvas& canvas, MetafileRecord& r, bool stretch) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
+    r.U32();  // raster operation
+    const int xs = r.I32(), ys = r.I32();
+    r.Skip(24 + 4 + 4);  // source transform, background colour, usage
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    int cxs = static_cast<int>(cx), cys = static_cast<int>(cy);
+    if (stretch) {
+        cxs = r.I32();
+        cys = r.I32();
+    }
+    if (cbBmi == 0) {  // no bitmap: a pattern fill with the brush
+        canvas.Rect(QRectF(x, y, cx, cy));
+        return;
+    }
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys});
+}
+
+void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
+    r.Skip(16 + 4 + 8);  // bounds, graphics mode, scale
+    const QPointF at = r.PointL();
+    const std::uint32_t chars = r.U32(), offString = r.U32();
+    if (chars > kMaxTextPerCall) throw EndOfPicture{};
+    const std::string bytes = r.Bytes(offString, wide ? 2 * chars : chars);
+    canvas.Text(at, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), chars) : ToQString(bytes));
+}
+
+FontSpec Font(MetafileRecord& r) {
+    FontSpec font;
+    font.height = r.I32();
+    r.Skip(12);  // width, escapement, orientation
+    font.weight = r.I32();
+    const std::uint32_t flags = r.U32();
+    font.italic = (flags & 0xFF) != 0;
+    font.underline = ((flags >> 8) & 0xFF) != 0;
+    font.strikeOut = ((flags >> 16) & 0xFF) != 0;
+    r.U32();  // character set, precisions, quality, pitch
+    const std::string face = r.Bytes(r.Pos(), 64);
+    font.face = QString::fromUtf16(reinterpret_cast<const char16_t*>(face.data()), 32);
+    font.face.truncate(font.face.indexOf(QChar(0)) < 0 ? 32 : font.face.indexOf(QChar(0)));
+    return font;
+}
+
+// One record; false ends the picture.
+bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
+    DcState& dc = canvas.Dc();
+    switch (type) {
+        case EmfRecord::Header: return true;
+        case EmfRecord::Eof: return false;
+        case EmfRecord::Polygon:
+        case EmfRecord::Polygon16: {
+            r.Skip(16);
+            canvas.Polygon(r.Points(r.U32(), type == EmfRecord::Polygon16));
+            return true;
+        }
+        case EmfRecord::Polyline:
+        case EmfRecord::Polyline16: {
+            r.Skip(16);
+            canvas.Polyline(r.Points(r.U32(), type == EmfRecord::Polyline16));
+            return true;
+        }
+        case EmfRecord::PolylineTo:
+        case EmfRecord::PolylineTo16: {
+            r.Skip(16);
+            QPolygonF poly = r.Points(r.U32(), type == EmfRecord::PolylineTo16);
+            poly.prepend(dc.position);
+            dc.position = poly.back();
+            canvas.Polyline(poly);
+            return true;
+        }
+        case EmfRecord::PolyPolyline:
+        case EmfRecord::PolyPolyline16:
+            for (const auto& poly : PolyPolys(r, type == EmfRecord::PolyPolyline16)) canvas.Polyline(poly);
+            return true;
+        case EmfRecord::PolyPolygon:
+        case EmfRecord::PolyPolygon16: canvas.PolyPolygon(PolyPolys(r, type == EmfRecord::PolyPolygon16)); return true;
+        case EmfRecord::SetWindowExtEx: dc.windowExt = r.SizeL(); return true;
+        case EmfRecord::SetWindowOrgEx: dc.windowOrg = r.PointL(); return true;
+        case EmfRecord::SetViewportExtEx: dc.viewportExt = r.SizeL(); return true;
+        case EmfRecord::SetViewportOrgEx: dc.viewportOrg = r.PointL(); return true;
+        case EmfRecord::SetMapMode: dc.mapMode = static_cast<int>(r.U32()); return true;
+        case EmfRecord::SetBkMode: dc.opaque = r.U32() == 2; return true;
+        case EmfRecord::SetPolyFillMode: dc.winding = r.U32() == 2; return true;
+        case EmfRecord::SetTextAlign: dc.textAlign = r.U32(); return true;
+        case EmfRecord::SetTextColor: dc.textColor = ColorRef(r.U32()); return true;
+        case EmfRecord::SetBkColor: dc.bkColor = ColorRef(r.U32()); return true;
+        case EmfRecord::MoveToEx: dc.position = r.PointL(); return true;
+        case EmfRecord::LineTo: canvas.LineTo(r.PointL()); return true;
+        case EmfRecord::SaveDC: canvas.Save(); return true;
+        case EmfRecord::RestoreDC: canvas.Restore(r.I32()); return true;
+        case EmfRecord::SetWorldTransform: dc.world = r.Xform(); return true;
+        case EmfRecord::ModifyWorldTransform: {
+            const QTransform x = r.Xform();
+            const std::uint32_t mode = r.U32();
+            if (mode == 1) dc.world = QTransform();  // MWT_IDENTITY
+            else if (mode == 2) dc.world = x * dc.world;  // MWT_LEFTMULTIPLY
+            else if (mode == 3) dc.world = dc.world * x;  // MWT_RIGHTMULTIPLY
+            else if (mode == 4) dc.world = x;  // MWT_SET
+            return true;
+        }
+        case EmfRecord::SelectObject: {
+            const std::uint32_t index = r.U32();
+            if ((index & 0x80000000u) != 0) {
+                if (auto stock = StockObject(index)) canvas.Select(*stock);
+                return true;
+            }
+            const GdiObject* object = canvas.Objects().Find(index);
+            if (object == nullptr) return false;  // an index the file never made
+            canvas.Select(*object);
+            return true;
+        }
+        case EmfRecord::CreatePen: {
+            const std::uint32_t index = r.U32();
+            PenSpec pen;
+            pen.style = static_cast<int>(r.U32() & 0xF);
+            pen.width = r.I32();
+            r.I32();
+            pen.color = ColorRef(r.U32());
+            canvas.Objects().Put(index, pen);
+            return true;
+        }
+        case EmfRecord::ExtCreatePen: {
+            const std::uint32_t index = r.U32();
+            r.Skip(16);  // where a pattern bitmap would be
+            PenSpec pen;
+            pen.style = static_cast<int>(r.U32() & 0xF);
+            pen.width = r.U32();
+            r.U32();  // brush style
+            pen.color = ColorRef(r.U32());
+            canvas.Objects().Put(index, pen);
+            return true;
+        }
+        case EmfRecord::CreateBrushIndirect: {
+            const std::uint32_t index = r.U32();
+            BrushSpec brush;
+            brush.style = static_cast<int>(r.U32());
+            brush.color = ColorRef(r.U32());
+            brush.hatch = static_cast<int>(r.U32());
+            canvas.Objects().Put(index, brush);
+            return true;
+        }
+        case EmfRecord::ExtCreateFontIndirectW: {
+            const std::uint32_t index = r.U32();
+            canvas.Objects().Put(index, Font(r));
+            return true;
+        }
+        case EmfRecord::DeleteObject: canvas.Objects().Delete(r.U32()); return true;
+        case EmfRecord::Ellipse: canvas.Ellipse(r.RectL()); return true;
+        case EmfRecord::Rectangle: canvas.Rect(r.RectL()); return true;
+        case EmfRecord::RoundRect: {
+            const QRectF box = r.RectL();
+            const double w = r.I32();
+            canvas.RoundRect(box, w, r.I32());
+            return true;
+        }
+        case EmfRecord::Arc:
+        case EmfRecord::Chord:
+        case EmfRecord::Pie: {
+            const QRectF box = r.RectL();
+            const QPointF start = r.PointL();
+            const ArcKind kind = type == EmfRecord::Arc ? ArcKind::Arc : type == EmfRecord::Chord ? ArcKind::Chord : ArcKind::Pie;
+            canvas.ArcShape(box, start, r.PointL(), kind);
+            return true;
+        }
+        case EmfRecord::ExtTextOutA:
+        case EmfRecord::ExtTextOutW: Text(canvas, r, type == EmfRecord::ExtTextOutW); return true;
+        case EmfRecord::BitBlt:
+        case EmfRecord::StretchBlt: Blit(canvas, r, type == EmfRecord::StretchBlt); return true;
+        case EmfRecord::StretchDIBits: StretchDIBits(canvas, r); return true;
+    }
+    return true;  // not ours to draw: skipped
+}
+
+}  // namespace
+
+void PlayEnhancedMetafile(MetafileCanvas& canvas, const std::string& data) {
+    std::size_t at = 0;
+    while (at + 8 <= data.size()) {
+        MetafileRecord head(data, at, 8);
+        const std::uint32_t type = head.U32(), size = head.U32();
+        if (size < 8 || size % 4 != 0 || size > data.size() - at) return;
+        MetafileRecord r(data, at, size);
+        r.Seek(8);
+        try {
+            if (!Play(canvas, static_cast<EmfRecord>(type), r)) return;
+        } catch (const EndOfPicture&) {
+            return;
+        }
+        at += size;
+    }
+}

@@ -1,0 +1,346 @@
+#include "MetafileCanvas.h"
+
+#include "BitmapReader.h"
+#include "Controls.h"
+#include "PictureMemory.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr double kMaxCoordinate = 1e7;  // beyond this a shape is off any surface
+constexpr double kMaxPenWidth = 4096;
+}  // namespace
+
+// --- records ---------------------------------------------------------------------------------
+
+std::uint32_t MetafileRecord::U32() {
+    Need(4);
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | Byte(pos_ + static_cast<std::size_t>(i));
+    pos_ += 4;
+    return v;
+}
+
+std::uint16_t MetafileRecord::U16() {
+    Need(2);
+    const auto v = static_cast<std::uint16_t>(Byte(pos_) | (Byte(pos_ + 1) << 8));
+    pos_ += 2;
+    return v;
+}
+
+float MetafileRecord::F32() {
+    const std::uint32_t bits = U32();
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+std::string MetafileRecord::Bytes(std::size_t at, std::size_t n) const {
+    if (at > size_ || n > size_ - at) throw EndOfPicture{};
+    return data_.substr(start_ + at, n);
+}
+
+// Each compound read takes its parts one statement at a time: the order of arguments in one
+// call is unspecified.
+QRectF MetafileRecord::RectL() {
+    const double l = I32(), t = I32(), r = I32(), b = I32();
+    return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
+QRectF MetafileRecord::RectS() {
+    const double b = I16(), r = I16(), t = I16(), l = I16();
+    return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
+QPointF MetafileRecord::PointL() {
+    const double x = I32();
+    return QPointF(x, I32());
+}
+
+QPointF MetafileRecord::PointS() {
+    const double x = I16();
+    return QPointF(x, I16());
+}
+
+QPointF MetafileRecord::PointYX() {
+    const double y = I16();
+    return QPointF(I16(), y);
+}
+
+QSizeF MetafileRecord::SizeL() {
+    const double w = I32();
+    return QSizeF(w, I32());
+}
+
+QTransform MetafileRecord::Xform() {
+    const double m11 = F32(), m12 = F32(), m21 = F32(), m22 = F32(), dx = F32(), dy = F32();
+    return QTransform(m11, m12, m21, m22, dx, dy);
+}
+
+QPolygonF MetafileRecord::Points(std::uint32_t count, bool small) {
+    Need(static_cast<std::size_t>(count) * (small ? 4 : 8));
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(count));
+    for (std::uint32_t i = 0; i < count; ++i) poly << (small ? PointS() : PointL());
+    return poly;
+}
+
+QColor ColorRef(std::uint32_t c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+void ObjectTable::PutInLowestFree(const GdiObject& object) {
+    std::uint32_t index;
+    if (!freed_.empty()) {
+        index = *freed_.begin();
+        freed_.erase(freed_.begin());
+    } else if (end_ < kMaxWindowsObjects) {
+        index = end_++;
+    } else {
+        return;  // the table is full: the object is not made
+    }
+    objects_[index] = object;
+}
+
+const GdiObject* ObjectTable::Find(std::uint32_t index) const {
+    const auto it = objects_.find(index);
+    return it == objects_.end() ? nullptr : &it->second;
+}
+
+void ObjectTable::Delete(std::uint32_t index) {
+    if (objects_.erase(index) != 0 && index < end_) freed_.insert(index);
+}
+
+void MetafileCanvas::Select(const GdiObject& o) {
+    if (auto* pen = std::get_if<PenSpec>(&o)) dc_.pen = *pen;
+    if (auto* brush = std::get_if<BrushSpec>(&o)) dc_.brush = *brush;
+    if (auto* font = std::get_if<FontSpec>(&o)) dc_.font = *font;
+}
+
+void MetafileCanvas::Save() {
+    if (saved_.size() < kMaxSavedStates) saved_.push_back(dc_);
+}
+
+void MetafileCanvas::Restore(std::int64_t n) {
+    const std::int64_t index = n < 0 ? static_cast<std::int64_t>(saved_.size()) + n : n - 1;
+    if (index < 0 || index >= static_cast<std::int64_t>(saved_.size())) return;
+    dc_ = saved_[static_cast<std::size_t>(index)];
+    saved_.resize(static_cast<std::size_t>(index));
+}
+
+void MetafileCanvas::SpendPoints(std::size_t points) {
+    if (points > kMaxPointsPerCall || points > kMaxPointsPerPicture - points_) throw EndOfPicture{};
+    points_ += points;
+}
+
+void MetafileCanvas::SpendText(std::size_t characters) {
+    if (characters > kMaxTextPerCall || characters > kMaxTextPerPicture - text_) throw EndOfPicture{};
+    text_ += characters;
+}
+
+// --- coordinates -----------------------------------------------------------------------------
+
+QTransform MetafileCanvas::PageToDevice() const {
+    double sx = 1, sy = 1;
+    switch (dc_.mapMode) {
+        case 7:  // isotropic
+        case 8:  // anisotropic
+            sx = dc_.windowExt.width() != 0 ? dc_.viewportExt.width() / dc_.windowExt.width() : 1;
+            sy = dc_.windowExt.height() != 0 ? dc_.viewportExt.height() / dc_.windowExt.height() : 1;
+            if (dc_.mapMode == 7) {
+                const double s = std::min(std::abs(sx), std::abs(sy));
+                sx = std::copysign(s, sx);
+                sy = std::copysign(s, sy);
+            }
+            break;
+        case 2: sx = 96.0 / 254.0; sy = -sx; break;    // 0.1 mm
+        case 3: sx = 96.0 / 2540.0; sy = -sx; break;   // 0.01 mm
+        case 4: sx = 96.0 / 100.0; sy = -sx; break;    // 0.01 inch
+        case 5: sx = 96.0 / 1000.0; sy = -sx; break;   // 0.001 inch
+        case 6: sx = 96.0 / 1440.0; sy = -sx; break;   // twips
+        default: break;                                // text: one unit a pixel
+    }
+    if (!enhanced_ && dc_.mapMode != 7 && dc_.mapMode != 8) {
+        sx /= unitsPerPixel_;
+        sy /= unitsPerPixel_;
+    }
+    return QTransform(sx, 0, 0, sy, dc_.viewportOrg.x() - dc_.windowOrg.x() * sx, dc_.viewportOrg.y() - dc_.windowOrg.y() * sy);
+}
+
+double MetafileCanvas::Scale() const { return std::sqrt(std::abs(Full().determinant())); }
+
+bool MetafileCanvas::Sane(const QPolygonF& poly) {
+    for (const QPointF& pt : poly)
+        if (!(std::abs(pt.x()) < kMaxCoordinate && std::abs(pt.y()) < kMaxCoordinate)) return false;
+    return true;
+}
+
+// --- drawing ---------------------------------------------------------------------------------
+
+void MetafileCanvas::ApplyPen() {
+    if (dc_.pen.style == 5) {
+        p_.setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(dc_.pen.color);
+    pen.setWidthF(std::min(std::max(dc_.pen.width * Scale(), 1.0), kMaxPenWidth));
+    pen.setCosmetic(true);
+    const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    pen.setStyle(dc_.pen.style >= 0 && dc_.pen.style < 5 ? styles[dc_.pen.style] : Qt::SolidLine);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p_.setPen(pen);
+}
+
+void MetafileCanvas::ApplyBrush() {
+    if (dc_.brush.style == 1) {
+        p_.setBrush(Qt::NoBrush);
+        return;
+    }
+    if (dc_.brush.style == 2) {
+        const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        p_.setBrush(QBrush(dc_.brush.color, dc_.brush.hatch >= 0 && dc_.brush.hatch < 6 ? hatches[dc_.brush.hatch] : Qt::HorPattern));
+        p_.setBackgroundMode(dc_.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        p_.setBackground(dc_.bkColor);
+        return;
+    }
+    p_.setBrush(dc_.brush.color);
+}
+
+void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
+    const QPainterPath path = Full().map(logical);
+    if (!Sane(path.toFillPolygon())) return;
+    ApplyPen();
+    if (fill) ApplyBrush();
+    else p_.setBrush(Qt::NoBrush);
+    p_.drawPath(path);
+}
+
+void MetafileCanvas::Polygon(const QPolygonF& poly) {
+    SpendPoints(static_cast<std::size_t>(poly.size()));
+    QPainterPath path;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    path.addPolygon(poly);
+    path.closeSubpath();
+    Shape(path, true);
+}
+
+void MetafileCanvas::PolyPolygon(const std::vector<QPolygonF>& polys) {
+    std::size_t points = 0;
+    for (const auto& poly : polys) points += static_cast<std::size_t>(poly.size());
+    SpendPoints(points);
+    QPainterPath path;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const auto& poly : polys) {
+        path.addPolygon(poly);
+        path.closeSubpath();
+    }
+    Shape(path, true);
+}
+
+void MetafileCanvas::Polyline(const QPolygonF& poly) {
+    SpendPoints(static_cast<std::size_t>(poly.size()));
+    const QPolygonF mapped = Full().map(poly);
+    if (!Sane(mapped)) return;
+    ApplyPen();
+    p_.drawPolyline(mapped);
+}
+
+void MetafileCanvas::LineTo(const QPointF& to) {
+    Polyline(QPolygonF({dc_.position, to}));
+    dc_.position = to;
+}
+
+void MetafileCanvas::Rect(const QRectF& r) {
+    QPainterPath path;
+    path.addRect(r.normalized());
+    Shape(path, true);
+}
+
+void MetafileCanvas::RoundRect(const QRectF& r, double w, double h) {
+    QPainterPath path;
+    path.addRoundedRect(r.normalized(), std::abs(w) / 2, std::abs(h) / 2);
+    Shape(path, true);
+}
+
+void MetafileCanvas::Ellipse(const QRectF& r) {
+    QPainterPath path;
+    path.addEllipse(r.normalized());
+    Shape(path, true);
+}
+
+void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind) {
+    const QRectF r = box.normalized();
+    if (r.width() <= 0 || r.height() <= 0) return;
+    const QPointF c = r.center();
+    const double a0 = std::atan2(-(start.y() - c.y()) * r.width(), (start.x() - c.x()) * r.height()) * 180 / M_PI;
+    const double a1 = std::atan2(-(end.y() - c.y()) * r.width(), (end.x() - c.x()) * r.height()) * 180 / M_PI;
+    double sweep = a1 - a0;
+    if (sweep <= 0) sweep += 360;
+    QPainterPath path;
+    if (kind == ArcKind::Pie) path.moveTo(c);
+    path.arcMoveTo(r, a0);
+    if (kind == ArcKind::Pie) {
+        path.moveTo(c);
+        path.arcTo(r, a0, sweep);
+        path.closeSubpath();
+    } else {
+        path.arcTo(r, a0, sweep);
+        if (kind == ArcKind::Chord) path.closeSubpath();
+    }
+    Shape(path, kind != ArcKind::Arc);
+}
+
+void MetafileCanvas::Text(const QPointF& at, const QString& text) {
+    SpendText(static_cast<std::size_t>(text.size()));
+    const QTransform t = Full();
+    const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
+    if (!Sane(QPolygonF({origin}))) return;
+    QFont font(dc_.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : dc_.font.face);
+    double height = std::abs(dc_.font.height) * std::abs(t.m22());
+    if (height < 1) height = 13;
+    font.setPixelSize(static_cast<int>(std::min(height, 2000.0)));
+    font.setBold(dc_.font.weight >= 600);
+    font.setItalic(dc_.font.italic);
+    font.setUnderline(dc_.font.underline);
+    font.setStrikeOut(dc_.font.strikeOut);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p_.setFont(font);
+    const QFontMetricsF m(font);
+    const double width = m.horizontalAdvance(text);
+    double x = origin.x(), y = origin.y();
+    const std::uint32_t h = dc_.textAlign & 6, v = dc_.textAlign & 24;
+    if (h == 6) x -= width / 2;         // TA_CENTER
+    else if (h == 2) x -= width;        // TA_RIGHT
+    if (v == 24) y += 0;                // TA_BASELINE
+    else if (v == 8) y -= m.descent();  // TA_BOTTOM
+    else y += m.ascent();               // TA_TOP
+    if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
+    p_.setPen(dc_.textColor);
+    p_.drawText(QPointF(x, y), text);
+}
+
+void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src) {
+    const QRectF target = Full().mapRect(dest);
+    if (!Sane(QPolygonF(target)) || target.isEmpty()) return;
+    QImage image;
+    MemoryLease lease;  // the bitmap's pixels, held while they are drawn
+    try {
+        image = ReadDib(dib, 0, dib.size(), 0, nullptr, &lease);
+    } catch (const Exception&) {
+        return;
+    }
+    // Source rectangles count rows from the bottom of the bitmap; clamp before Qt sees them.
+    const long long x0 = std::clamp(src.x, 0LL, static_cast<long long>(image.width()));
+    const long long x1 = std::clamp(src.x + src.w, 0LL, static_cast<long long>(image.width()));
+    const long long y0 = std::clamp(image.height() - src.y - src.h, 0LL, static_cast<long long>(image.height()));
+    const long long y1 = std::clamp(image.height() - src.y, 0LL, static_cast<long long>(image.height()));
+    QRect from(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    if (from.isEmpty()) from = image.rect();
+    p_.drawImage(target, image, from);
+}

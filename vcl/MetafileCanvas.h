@@ -1,0 +1,180 @@
+#pragma once
+// What the enhanced and the Windows metafile players share: reading a record's bytes, the
+// drawing state (pens, brushes, fonts, mapping, saved states, the object table) and the
+// drawing itself, without anti-aliasing, into a painter.
+#include <QColor>
+#include <QPainter>
+#include <QPointF>
+#include <QPolygonF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+// Playing a metafile takes time in proportion to its size: past any of these the rest of the
+// picture is not drawn (or, for saved states, a save is ignored and the drawing goes on).
+inline constexpr std::size_t kMaxSavedStates = 1024;
+inline constexpr std::size_t kMaxPointsPerCall = 16'384;
+inline constexpr std::size_t kMaxPointsPerPicture = 262'144;
+inline constexpr std::size_t kMaxTextPerCall = 4'096;      // characters
+inline constexpr std::size_t kMaxTextPerPicture = 65'536;  // characters
+inline constexpr std::uint32_t kMaxWindowsObjects = 65'535;  // a 16-bit index selects them
+
+// Ends the picture: a record that does not fit the file, counts that do not fit the record, or
+// work past the limits above.
+struct EndOfPicture {};
+
+// A record's bytes; every read stays inside them. Little-endian, as both formats store them.
+class MetafileRecord {
+public:
+    MetafileRecord(const std::string& data, std::size_t start, std::size_t size) : data_(data), start_(start), size_(size) {}
+    std::size_t Size() const { return size_; }
+    std::size_t Pos() const { return pos_; }
+    void Seek(std::size_t pos) { pos_ = pos; }
+    void Skip(std::size_t n) {
+        Need(n);
+        pos_ += n;
+    }
+    void Need(std::size_t n) const {
+        if (pos_ > size_ || n > size_ - pos_) throw EndOfPicture{};
+    }
+    std::uint32_t U32();
+    std::uint16_t U16();
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
+    float F32();  // not finite: 0
+    std::string Bytes(std::size_t at, std::size_t n) const;
+    // The formats' compound values.
+    QRectF RectL();     // left, top, right, bottom as 32-bit values
+    QRectF RectS();     // bottom, right, top, left as 16-bit values
+    QPointF PointL();   // x, y as 32-bit values
+    QPointF PointS();   // x, y as 16-bit values
+    QPointF PointYX();  // y, x as 16-bit values
+    QSizeF SizeL();     // width, height as 32-bit values
+    QTransform Xform();
+    QPolygonF Points(std::uint32_t count, bool small);
+
+private:
+    std::uint32_t Byte(std::size_t at) const { return static_cast<unsigned char>(data_[start_ + at]); }
+    const std::string& data_;
+    std::size_t start_, size_, pos_ = 0;
+};
+
+QColor ColorRef(std::uint32_t c);
+
+struct PenSpec {
+    int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, PS_DASHDOT 3, PS_DASHDOTDOT 4, PS_NULL 5, PS_INSIDEFRAME 6
+    double width = 1;
+    QColor color = Qt::black;
+};
+
+struct BrushSpec {
+    int style = 0;  // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2
+    int hatch = 0;
+    QColor color = Qt::white;
+};
+
+struct FontSpec {
+    double height = 0;
+    int weight = 400;
+    bool italic = false, underline = false, strikeOut = false;
+    QString face;
+};
+
+using GdiObject = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec>;
+
+struct DcState {
+    PenSpec pen;
+    BrushSpec brush;
+    FontSpec font;
+    QColor textColor = Qt::black;
+    QColor bkColor = Qt::white;
+    bool opaque = true;
+    bool winding = false;
+    std::uint32_t textAlign = 0;
+    int mapMode = 1;  // MM_TEXT
+    QPointF windowOrg{0, 0}, viewportOrg{0, 0};
+    QSizeF windowExt{1, 1}, viewportExt{1, 1};
+    QTransform world;
+    QPointF position{0, 0};
+};
+
+// Objects by index: an enhanced metafile names each one's index, a Windows metafile's new
+// object takes the lowest free one.
+class ObjectTable {
+public:
+    void Put(std::uint32_t index, const GdiObject& object) { objects_[index] = object; }
+    void PutInLowestFree(const GdiObject& object);
+    const GdiObject* Find(std::uint32_t index) const;
+    void Delete(std::uint32_t index);
+
+private:
+    std::map<std::uint32_t, GdiObject> objects_;
+    std::set<std::uint32_t> freed_;  // free indices below end_
+    std::uint32_t end_ = 0;          // every index from here on is free
+};
+
+enum class ArcKind { Arc, Chord, Pie };
+
+class MetafileCanvas {
+public:
+    MetafileCanvas(QPainter& painter, const QTransform& deviceToDest, bool enhanced, double unitsPerPixel)
+        : p_(painter), deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel) {}
+
+    DcState& Dc() { return dc_; }
+    ObjectTable& Objects() { return objects_; }
+    void Select(const GdiObject& object);
+    void Save();
+    // A saved state: negative counts back from the latest, positive names one from the first.
+    void Restore(std::int64_t n);
+
+    void Polygon(const QPolygonF& poly);
+    void PolyPolygon(const std::vector<QPolygonF>& polys);
+    void Polyline(const QPolygonF& poly);
+    void LineTo(const QPointF& to);
+    void Rect(const QRectF& r);
+    void RoundRect(const QRectF& r, double w, double h);
+    void Ellipse(const QRectF& r);
+    // Counter-clockwise from the start radial to the end radial.
+    void ArcShape(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind);
+    void Text(const QPointF& at, const QString& text);
+    struct SourceRect {
+        long long x, y, w, h;
+    };
+    // A DIB (header and bits) stretched over `dest`; one that cannot be read draws nothing.
+    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src);
+
+    // The work budget of the limits above; EndOfPicture when a call would pass it.
+    void SpendPoints(std::size_t points);
+    void SpendText(std::size_t characters);
+
+private:
+    QTransform PageToDevice() const;
+    QTransform Full() const { return dc_.world * PageToDevice() * deviceToDest_; }
+    double Scale() const;
+    static bool Sane(const QPolygonF& poly);
+    void ApplyPen();
+    void ApplyBrush();
+    void Shape(const QPainterPath& logical, bool fill);
+
+    QPainter& p_;
+    QTransform deviceToDest_;
+    bool enhanced_;
+    double unitsPerPixel_;
+    DcState dc_;
+    std::vector<DcState> saved_;
+    ObjectTable objects_;
+    std::size_t points_ = 0;
+    std::size_t text_ = 0;
+};
+
+// The two players: each walks its format's records in order and draws them on the canvas.
+// An unknown record is skipped; one that does not fit the file ends the picture.
+void PlayEnhancedMetafile(MetafileCanvas& canvas, const std::string& data);
+void PlayWindowsMetafile(MetafileCanvas& canvas, const std::string& data, std::size_t start);

@@ -1,0 +1,179 @@
+// The Windows metafile's records and what each does.
+#include "MetafileCanvas.h"
+#include "MetafileRecords.h"
+#include "QtText.h"
+
+namespace {
+
+PenSpec Pen(MetafileRecord& r) {
+    PenSpec pen;
+    pen.style = r.U16() & 0xF;
+    pen.width = r.I16();
+    r.I16();  // the width's unused y part
+    pen.color = ColorRef(r.U32());
+    return pen;
+}
+
+BrushSpec Brush(MetafileRecord& r) {
+    BrushSpec brush;
+    brush.style = r.U16();
+    brush.color = ColorRef(r.U32());
+    brush.hatch = r.U16();
+    return brush;
+}
+
+FontSpec Font(MetafileRecord& r) {
+    FontSpec font;
+    font.height = r.I16();
+    r.Skip(6);  // width, escapement, orientation
+    font.weight = r.I16();
+    const std::uint16_t italicUnderline = r.U16();
+    font.italic = (italicUnderline & 0xFF) != 0;
+    font.underline = (italicUnderline >> 8) != 0;
+    font.strikeOut = (r.U16() & 0xFF) != 0;
+    r.Skip(4);  // output and clipping precision, quality, pitch
+    std::string face = r.Bytes(r.Pos(), std::min<std::size_t>(32, r.Size() - r.Pos()));
+    face = face.substr(0, face.find('\0'));
+    font.face = ToQString(face);
+    return font;
+}
+
+std::vector<QPolygonF> PolyPolygon(MetafileRecord& r) {
+    const std::uint16_t polys = r.U16();
+    std::vector<std::uint16_t> counts;
+    r.Need(static_cast<std::size_t>(polys) * 2);
+    std::size_t total = 0;
+    for (std::uint16_t i = 0; i < polys; ++i) {
+        counts.push_back(r.U16());
+        total += counts.back();
+    }
+    r.Need(total * 4);
+    std::vector<QPolygonF> all;
+    for (std::uint16_t c : counts) all.push_back(r.Points(c, true));
+    return all;
+}
+
+std::string Text(MetafileRecord& r, std::size_t length) {
+    if (length > kMaxTextPerCall) throw EndOfPicture{};
+    return r.Bytes(r.Pos(), length);
+}
+
+// The DIB blits: the source rectangle (counted from the bitmap's bottom), the destination,
+// then the DIB itself to the record's end.
+void DibBlit(MetafileCanvas& canvas, MetafileRecord& r, WmfRecord type) {
+    r.U32();  // raster operation
+    if (type == WmfRecord::StretchDib) r.U16();  // usage
+    int cys = 0, cxs = 0;
+    if (type != WmfRecord::DibBitBlt) {
+        cys = r.I16();
+        cxs = r.I16();
+    }
+    const int ys = r.I16(), xs = r.I16();
+    const double cy = r.I16(), cx = r.I16(), y = r.I16(), x = r.I16();
+    if (type == WmfRecord::DibBitBlt) {
+        cxs = static_cast<int>(cx);
+        cys = static_cast<int>(cy);
+    }
+    canvas.Dib(r.Bytes(r.Pos(), r.Size() - r.Pos()), QRectF(x, y, cx, cy), {xs, ys, cxs, cys});
+}
+
+// One record; false ends the picture.
+bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
+    DcState& dc = canvas.Dc();
+    switch (function) {
+        case WmfRecord::Eof: return false;
+        case WmfRecord::SetMapMode: return true;  // the frame's mapping onto the destination stays
+        case WmfRecord::SetBkMode: dc.opaque = r.U16() == 2; return true;
+        case WmfRecord::SetPolyFillMode: dc.winding = r.U16() == 2; return true;
+        case WmfRecord::SetTextAlign: dc.textAlign = r.U16(); return true;
+        case WmfRecord::SetTextColor: dc.textColor = ColorRef(r.U32()); return true;
+        case WmfRecord::SetBkColor: dc.bkColor = ColorRef(r.U32()); return true;
+        case WmfRecord::SetWindowOrg: dc.windowOrg = r.PointYX(); return true;
+        case WmfRecord::SetWindowExt: {
+            const double h = r.I16();
+            dc.windowExt = QSizeF(r.I16(), h);
+            return true;
+        }
+        case WmfRecord::SetViewportOrg:
+        case WmfRecord::SetViewportExt: return true;  // the viewport is the destination
+        case WmfRecord::MoveTo: dc.position = r.PointYX(); return true;
+        case WmfRecord::LineTo: canvas.LineTo(r.PointYX()); return true;
+        case WmfRecord::Polygon: canvas.Polygon(r.Points(r.U16(), true)); return true;
+        case WmfRecord::Polyline: canvas.Polyline(r.Points(r.U16(), true)); return true;
+        case WmfRecord::PolyPolygon: canvas.PolyPolygon(PolyPolygon(r)); return true;
+        case WmfRecord::Rectangle: canvas.Rect(r.RectS()); return true;
+        case WmfRecord::Ellipse: canvas.Ellipse(r.RectS()); return true;
+        case WmfRecord::RoundRect: {
+            const double h = r.I16(), w = r.I16();
+            canvas.RoundRect(r.RectS(), w, h);
+            return true;
+        }
+        case WmfRecord::Arc:
+        case WmfRecord::Chord:
+        case WmfRecord::Pie: {
+            const QPointF end = r.PointYX(), start = r.PointYX();
+            const ArcKind kind = function == WmfRecord::Arc ? ArcKind::Arc : function == WmfRecord::Chord ? ArcKind::Chord : ArcKind::Pie;
+            canvas.ArcShape(r.RectS(), start, end, kind);
+            return true;
+        }
+        case WmfRecord::SelectObject: {
+            const GdiObject* object = canvas.Objects().Find(r.U16());
+            if (object == nullptr) return false;
+            canvas.Select(*object);
+            return true;
+        }
+        case WmfRecord::DeleteObject: canvas.Objects().Delete(r.U16()); return true;
+        case WmfRecord::CreatePenIndirect: canvas.Objects().PutInLowestFree(Pen(r)); return true;
+        case WmfRecord::CreateBrushIndirect: canvas.Objects().PutInLowestFree(Brush(r)); return true;
+        case WmfRecord::CreateFontIndirect: canvas.Objects().PutInLowestFree(Font(r)); return true;
+        // Objects the player does not draw with still take their place in the table.
+        case WmfRecord::CreatePalette:
+        case WmfRecord::DibCreatePatternBrush:
+        case WmfRecord::CreatePatternBrush:
+        case WmfRecord::CreateRegion: canvas.Objects().PutInLowestFree(std::monostate{}); return true;
+        case WmfRecord::TextOut: {
+            const std::uint16_t n = r.U16();
+            const std::string text = Text(r, n);
+            r.Seek(r.Pos() + ((n + 1u) & ~1u));
+            canvas.Text(r.PointYX(), ToQString(text));
+            return true;
+        }
+        case WmfRecord::ExtTextOut: {
+            const QPointF at = r.PointYX();
+            const std::uint16_t n = r.U16(), options = r.U16();
+            if ((options & 0x6) != 0) r.Seek(r.Pos() + 8);  // clipping or opaque rectangle
+            canvas.Text(at, ToQString(Text(r, n)));
+            return true;
+        }
+        case WmfRecord::SaveDC: canvas.Save(); return true;
+        case WmfRecord::RestoreDC: canvas.Restore(r.I16()); return true;
+        case WmfRecord::StretchDib:
+        case WmfRecord::DibStretchBlt:
+        case WmfRecord::DibBitBlt: DibBlit(canvas, r, function); return true;
+    }
+    return true;  // not ours to draw: skipped
+}
+
+}  // namespace
+
+void PlayWindowsMetafile(MetafileCanvas& canvas, const std::string& data, std::size_t start) {
+    if (data.size() < start + 18) return;
+    MetafileRecord header(data, start, 18);
+    header.U16();  // type
+    const std::size_t headerWords = std::max<std::size_t>(header.U16(), 9);
+    std::size_t at = start + headerWords * 2;
+    while (at + 6 <= data.size()) {
+        MetafileRecord head(data, at, 6);
+        const std::uint32_t words = head.U32();
+        const std::uint16_t function = head.U16();
+        if (words < 3 || words > (data.size() - at) / 2) return;
+        MetafileRecord r(data, at, static_cast<std::size_t>(words) * 2);
+        r.Seek(6);
+        try {
+            if (!Play(canvas, static_cast<WmfRecord>(function), r)) return;
+        } catch (const EndOfPicture&) {
+            return;
+        }
+        at += static_cast<std::size_t>(words) * 2;
+    }
+}
