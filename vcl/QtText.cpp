@@ -62,13 +62,26 @@ bool IsPathPrefix(const AnsiString& prefix, const AnsiString& name) {
 
 }  // namespace
 
+namespace {
+void Remember(const AnsiString& text, const QString& native) {
+    auto& names = Remembered();
+    std::erase_if(names, [&](const RememberedName& n) { return n.text == text; });
+    if (names.size() == kRememberedNames) names.erase(names.begin());
+    names.push_back({text, native});
+}
+}  // namespace
+
 AnsiString FileNameFromNative(const QString& path) {
     AnsiString text = FromQString(path);
     if (ToQString(text) != path) {
-        auto& names = Remembered();
-        std::erase_if(names, [&](const RememberedName& n) { return n.text == text; });
-        if (names.size() == kRememberedNames) names.erase(names.begin());
-        names.push_back({text, path});
+        // The folder too: the program builds paths below its own folder.
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash > 0) {
+            const QString folder = path.left(slash);
+            const AnsiString folderText = FromQString(folder);
+            if (ToQString(folderText) != folder) Remember(folderText, folder);
+        }
+        Remember(text, path);
     }
     return text;
 }

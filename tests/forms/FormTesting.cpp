@@ -1,5 +1,9 @@
 #include "FormTesting.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
 std::vector<RecordedBox> TestSeams::boxes;
 std::optional<TPoint> TestSeams::cursor = TPoint{0, 0};
 std::vector<std::pair<AnsiString, AnsiString>> TestSeams::shellCalls;
@@ -31,4 +35,27 @@ int RunFormTests(int argc, char** argv) {
     TApplication application;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+void AnswerDialog(const QString& name, int filterIndex, QStringList* seenFilters, QString* seenFolder) {
+    QTimer::singleShot(50, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            QTimer::singleShot(50, [=] { AnswerDialog(name, filterIndex, seenFilters, seenFolder); });
+            return;
+        }
+        if (seenFilters != nullptr) *seenFilters = {dialog->selectedNameFilter()};
+        if (seenFolder != nullptr) *seenFolder = dialog->directory().absolutePath();
+        if (filterIndex > 0) dialog->selectNameFilter(dialog->nameFilters()[filterIndex - 1]);
+        if (name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into the file-name field, as a user does: selectFile() leaves that field alone
+        // whenever it has the focus, which made the answer depend on timing.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        static_cast<QDialog*>(dialog)->accept();
+    });
 }

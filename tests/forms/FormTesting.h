@@ -43,3 +43,7 @@ int RunFormTests(int argc, char** argv);
 
 // Makes a form's window shown and active so that focus and key presses behave as on a desktop.
 void ActivateForm(TForm* form);
+
+// Answers the next modal file dialog: notes its file type and folder, chooses file type
+// `filterIndex` (from 1; 0 keeps it), types `name` and confirms (an empty name cancels).
+void AnswerDialog(const QString& name, int filterIndex, QStringList* seenFilters = nullptr, QString* seenFolder = nullptr);

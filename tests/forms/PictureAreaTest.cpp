@@ -1,7 +1,16 @@
 // Pictures in the main window: loading into the picture area, failures, and what the area shows.
 #include "MainWindow.h"
 
+#include "QtText.h"
+
+#include <QDir>
+#include <QFile>
 #include <QTimer>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iterator>
 
 #include <fstream>
 
@@ -106,6 +115,69 @@ TEST_F(PictureArea, MetafilesDrawPiesAndText) {
         for (int x = 8 + 300; x < 8 + 521; ++x) red += Form1->Canvas.Pixels[x][y] == 0x000000FF;
     EXPECT_GT(red, 50);
     EXPECT_TRUE(TestSeams::boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Names the file system holds as UTF-8: the program shows them in Windows-1252, with "?" for
+// what that cannot hold, and every one of them opens, through the dialog and as the program's
+// own folder.
+TEST_F(PictureArea, FileNamesOutsideAsciiOpenAndShowInTheStatusPanel) {
+    struct Case {
+        const char* folder;  // UTF-8
+        const char* file;    // UTF-8
+        AnsiString shown;    // Windows-1252
+    };
+    const Case cases[] = {
+        {"ascii", "Sonne.JPG", "Sonne.JPG"},
+        {"gruen", "Gr\xC3\xBCn.jpg", "Gr\xFCn.jpg"},
+        {"Bilder \xC3\xBC", "Wei\xC3\x9F.jpg", "Wei\xDF.jpg"},
+        {"\xCE\xA9mega", "\xCE\xA9mega.jpg", "?mega.jpg"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC.jpg", "??.jpg"},
+    };
+    std::ifstream in(SPECTREN_DIR "/rgb.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TestSeams::Reset();
+        const QString folder = QString::fromStdString(::testing::TempDir()) + QString::fromUtf8(c.folder);
+        QDir().mkpath(folder + "/Spectren");
+        std::ofstream(QFile::encodeName(folder + "/Spectren/rgb.jpg").toStdString(), std::ios::binary) << jpeg;
+        const QString own = folder + "/" + QString::fromUtf8(c.file);
+        std::ofstream(QFile::encodeName(own).toStdString(), std::ios::binary) << jpeg;
+
+        AnswerDialog(own, 0);
+        Form1->EigenesBildladen1->Click();
+        EXPECT_TRUE(TestSeams::boxes.empty()) << (TestSeams::boxes.empty() ? "" : TestSeams::boxes[0].text);
+        EXPECT_EQ(Form1->StatusBar1->PanelText(1), "Eigene Auswahl ... \"" + c.shown + "\"");
+
+        // The program installed in that folder finds its spectra.
+        seams::ProgramPath = [&] { return FileNameFromNative(folder + "/Pigmento"); };
+        Form1->RGB1->Click();
+        EXPECT_TRUE(TestSeams::boxes.empty()) << (TestSeams::boxes.empty() ? "" : TestSeams::boxes[0].text);
+        EXPECT_EQ(Form1->StatusBar1->PanelText(1), "Spectrum: RGB");
+    }
+    InstallTestSeams();
+}
+
+// A folder or a FIFO where a picture file should be is a file that cannot be opened; the FIFO is
+// refused at once, not waited on.
+TEST_F(PictureArea, OnlyARegularFileIsOpenedAsAPicture) {
+    const std::string program = ::testing::TempDir() + "odd";
+    QDir().mkpath(QString::fromStdString(program + "/Spectren/allefarben.jpg"));
+    const std::string fifo = program + "/Spectren/rgb.jpg";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    seams::ProgramPath = [&] { return AnsiString(program + "/Pigmento"); };
+    Form1->AlleFarben1->Click();
+    Form1->RGB1->Click();
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"Cannot open file " + program + "//Spectren/allefarben.jpg.",
+                                                           "Cannot open file " + program + "//Spectren/rgb.jpg."}));
+    EXPECT_EQ(Form1->StatusBar1->PanelText(1), "Spectrum: Alle Farben");
+    std::remove(fifo.c_str());
+    InstallTestSeams();
 }
 
 }  // namespace

@@ -89,26 +89,6 @@ TEST(PictureDialog, APictureThatLoadsButFailsToDecodeIsReportedOnceWhenPreviewed
     EXPECT_EQ(TestSeams::boxes[0].text.rfind("JPEG error #", 0), 0u) << TestSeams::boxes[0].text;
 }
 
-// Answers the next modal file dialog: chooses a file type, types a name, confirms.
-void AnswerDialog(const QString& name, int filterIndex, QStringList* seenFilters, QString* seenFolder) {
-    QTimer::singleShot(50, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QTimer::singleShot(50, [=] { AnswerDialog(name, filterIndex, seenFilters, seenFolder); });
-            return;
-        }
-        *seenFilters = {dialog->selectedNameFilter()};
-        *seenFolder = dialog->directory().absolutePath();
-        if (filterIndex > 0) dialog->selectNameFilter(dialog->nameFilters()[filterIndex - 1]);
-        if (name.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(name);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-}
-
 TEST(PictureDialog, RemembersTheLastFileAndFileTypeAndTakesTypedNames) {
     TOpenPictureDialog dialog(nullptr);
     QStringList filters;

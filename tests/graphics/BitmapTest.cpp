@@ -5,6 +5,8 @@
 #include "Pictures.h"
 #include "SysUtils.h"
 
+#include "support/HeapPeak.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -92,6 +94,32 @@ TEST(Bitmap, HeadersThatEndEarlyOrDoNotBeginWithBM) {
     png[0] = '\x89';
     EXPECT_EQ(Outcome(png), "EInvalidGraphic: Bitmap image is not valid");
     EXPECT_EQ(Outcome(std::string(14, '\xFF')), "EInvalidGraphic: Bitmap image is not valid");
+}
+
+// Run-length data must reach its end-of-bitmap marker; uncompressed rows must all be there.
+// Either way the data is checked before memory of the size the header asks for is taken.
+TEST(Bitmap, PixelDataThatIsNotThereIsAReadErrorBeforeAnyMemoryIsTaken) {
+    const std::string rle = ReadAll(kData + "pal8rle.bmp");
+    const std::size_t offBits = static_cast<unsigned char>(rle[10]) | (static_cast<unsigned char>(rle[11]) << 8);
+    std::string noMarker = rle;
+    ASSERT_EQ(noMarker.substr(noMarker.size() - 2), std::string("\0\1", 2));
+    noMarker.resize(noMarker.size() - 2);
+    EXPECT_EQ(Outcome(noMarker), "EReadError: Stream read error");
+    EXPECT_EQ(Outcome(rle.substr(0, offBits)), "EReadError: Stream read error");  // no pixel data at all
+    EXPECT_EQ(Outcome(rle.substr(0, offBits + 7)), "EReadError: Stream read error");
+
+    // 20000 x 7161 at 24 bits promises 430 MB; the file holds its 54 header bytes.
+    std::string header = ReadAll(kData + "rgb24.bmp").substr(0, 54);
+    for (int i = 0; i < 4; ++i) {
+        header[18 + i] = static_cast<char>((20000 >> (8 * i)) & 0xFF);
+        header[22 + i] = static_cast<char>((7161 >> (8 * i)) & 0xFF);
+    }
+    std::string outcome;
+    const auto peak = HeapPeakDuring([&] { outcome = Outcome(header); });
+    EXPECT_EQ(outcome, "EReadError: Stream read error");
+    if (peak) {
+        EXPECT_LT(*peak, std::size_t{1} << 20);
+    }
 }
 
 TEST(Bitmap, AShortPaletteAndIndicesBeyondItReadNothingOutside) {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -146,6 +148,59 @@ TEST(Render, FailuresPrintTheMessageAndExitOne) {
     EXPECT_EQ(u.status, 1);
     EXPECT_EQ(u.err, "Unknown picture file extension (.GIF)\n");
     EXPECT_EQ(RunProcess({PIGMENTO_RENDER_PATH}).status, 2);
+    // A folder where the picture should be: a file that cannot be opened, and no output file.
+    const std::string folder = ::testing::TempDir() + "folder.jpg";
+    const std::string out = ::testing::TempDir() + "folder.ppm";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(out);
+    for (const bool full : {false, true}) {
+        const auto f = full ? RunProcess({PIGMENTO_RENDER_PATH, "--full", folder, out}) : RunProcess({PIGMENTO_RENDER_PATH, folder, out});
+        EXPECT_EQ(f.status, 1);
+        EXPECT_EQ(f.err, "Cannot open file " + folder + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// --full writes the picture band by band; what it writes equals the decoded picture.
+TEST(Render, FullSizeOutputIsThePictureItself) {
+    const std::string out = ::testing::TempDir() + "full.ppm";
+    ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, "--full", kSpectrum, out}).status, 0);
+    const std::string ppm = ReadAll(out);
+    const std::string header = "P6\n600 400\n255\n";
+    ASSERT_EQ(ppm.substr(0, header.size()), header);
+    ASSERT_EQ(ppm.size(), header.size() + 600 * 400 * 3);
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(ReadAll(kSpectrum));
+    const QImage& pixels = jpeg.Bitmap();
+    for (int y = 0; y < 400; y += 37)
+        EXPECT_EQ(std::memcmp(ppm.data() + header.size() + static_cast<std::size_t>(y) * 1800, pixels.constScanLine(y), 1800), 0) << y;
+}
+
+}  // namespace
+
+namespace {
+
+// The area keeps only the rows and columns it shows, and shows exactly what a nearest-neighbour
+// stretch of the full decode shows: that is what a pick reads.
+TEST(Jpeg, TheAreaShowsTheNearestSampleOfTheFullDecode) {
+    const std::string bytes = ReadAll(kSpectrum);
+    for (const QSize area : {QSize(521, 249), QSize(97, 388), QSize(600, 13)}) {
+        TJPEGImage sampled, full;
+        sampled.LoadFromBytes(bytes);
+        full.LoadFromBytes(bytes);
+        QImage shown(area, QImage::Format_RGB32), expected(area, QImage::Format_RGB32);
+        const std::size_t before = picture_memory::InUse();
+        sampled.Draw(shown, TRect{0, 0, area.width(), area.height()}, true);
+        EXPECT_LE(picture_memory::InUse() - before, static_cast<std::size_t>(std::max(area.width() * area.height() * 3, 600 * 400 * 3)));
+        StretchNearest(full.Bitmap(), expected, TRect{0, 0, area.width(), area.height()});
+        EXPECT_EQ(shown, expected) << area.width() << "x" << area.height();
+    }
+    TJPEGImage lean;
+    lean.LoadFromBytes(bytes);
+    QImage shown(521, 249, QImage::Format_RGB32);
+    const std::size_t before = picture_memory::InUse();
+    lean.Draw(shown, TRect{0, 0, 521, 249}, true);
+    EXPECT_EQ(picture_memory::InUse() - before, 521u * 249u * 3u);  // not the 600 x 400 picture
 }
 
 }  // namespace

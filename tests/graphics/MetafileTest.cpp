@@ -198,6 +198,15 @@ std::string WmfRecord(int function, std::initializer_list<int> words) {
     return r.b;
 }
 
+// An enhanced metafile is recognised by its type and signature; one that ends inside its
+// header ends before a block the reader needs.
+TEST(EnhancedMetafile, AHeaderCutShortIsAReadError) {
+    const std::string whole = Emf().Bytes();
+    for (std::size_t n : {44, 60, 87}) EXPECT_EQ(LoadMessage(whole.substr(0, n)), "Stream read error") << n;
+    EXPECT_EQ(LoadMessage(whole.substr(0, 40)), "Metafile is not valid");  // the signature is not there yet
+    EXPECT_EQ(LoadMessage(whole), "loaded");
+}
+
 TEST(WindowsMetafile, PlaceableFilesPlayTheirBoundingBoxIntoTheArea) {
     const std::string records = WmfRecord(0x02FC, {0, 0xFF00, 0x0000, 0})   // green solid brush, object 0
                                 + WmfRecord(0x012D, {0})

@@ -1,0 +1,104 @@
+// Crafted files that once cost minutes or gigabytes: each now ends within the picture memory
+// budget, loaded and drawn as the picture area shows it and at its own size (as pigmento-render
+// --full and the preview window draw it). The time each takes is guarded by the test's timeout
+// and measured by bench/hostile-files.sh.
+#include "Controls.h"
+#include "Graphics.h"
+#include "Pictures.h"
+#include "SysUtils.h"
+
+#include "support/HeapPeak.h"
+#include "support/HostileFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace {
+
+constexpr std::size_t kSlack = std::size_t{64} << 20;  // beyond the budget: code, fonts, a band
+
+std::string Attempt(const std::function<void()>& f) {
+    try {
+        f();
+        return "ok";
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
+struct Outcome {
+    std::string load, area, full;
+};
+
+Outcome LoadAndDraw(const std::string& path) {
+    Outcome o;
+    std::unique_ptr<TGraphic> picture;
+    o.load = Attempt([&] { picture = ReadPictureFile(path); });
+    if (picture == nullptr) return o;
+    QImage area(521, 249, QImage::Format_RGB32);
+    o.area = Attempt([&] { picture->Draw(area, TRect{0, 0, 521, 249}, true); });
+    // A fresh copy for the full drawing: its first drawing reports what the area's reported.
+    picture = ReadPictureFile(path);
+    o.full = Attempt([&] { DrawAtOwnSize(*picture, 0, [](const QImage&, int) {}); });
+    return o;
+}
+
+class CraftedFiles : public ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
+    const HostileFile& file = GetParam();
+    const std::string path = ::testing::TempDir() + file.name;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << file.make(file.n);
+    }
+    Outcome outcome;
+    const auto peak = HeapPeakDuring([&] { outcome = LoadAndDraw(path); });
+    if (peak) {
+        EXPECT_LE(*peak, kPictureMemoryBudget + kSlack) << file.name;
+    }
+    EXPECT_EQ(picture_memory::InUse(), 0u) << "every lease ends with its picture";
+
+    // What each case gives now: a picture within the budget, or a clear refusal.
+    static const std::map<std::string, std::vector<std::string>> expected = {
+        {"objects.wmf", {"ok", "ok", "ok"}},
+        {"dibs.emf", {"ok", "ok", "ok"}},
+        {"huge-progressive.jpg", {"Out of memory"}},
+        {"png-at-the-cap.ico", {"ok", "Out of memory", "Out of memory"}},
+        {"png-truncated.ico", {"ok", "Icon image is not valid", "Icon image is not valid"}},
+        {"polygon.wmf", {"ok", "ok", "ok"}},
+        {"polygons.emf", {"ok", "ok", "ok"}},
+        {"frame.wmf", {"ok", "ok", "Out of memory"}},
+        {"repeated-scans.jpg", {"ok", "JPEG error #", "JPEG error #"}},
+        {"scans-of-a-wide-picture.jpg", {"Out of memory"}},
+        {"header-only.bmp", {"Stream read error"}},  // just within the budget: the missing data decides
+        {"savedc.emf", {"ok", "ok", "ok"}},
+    };
+    const auto& want = expected.at(file.name);
+    const std::vector<std::string> got = {outcome.load, outcome.area, outcome.full};
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(got[i].substr(0, want[i].size()), want[i]) << file.name << " step " << i << ": " << got[i];
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, CraftedFiles, ::testing::ValuesIn(HostileFiles()),
+                         [](const ::testing::TestParamInfo<HostileFile>& p) {
+                             std::string name;
+                             for (char c : p.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);  // metafile text needs fonts
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

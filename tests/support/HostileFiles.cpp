@@ -1,0 +1,240 @@
+#include "HostileFiles.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+namespace {
+
+std::string WmfRecord(int function, const std::vector<int>& words) {
+    ByteWriter r;
+    r.u32(3 + static_cast<std::uint32_t>(words.size()));
+    r.u16(function);
+    for (int w : words) r.u16(w);
+    return r.b;
+}
+
+std::string EmfRecord(std::uint32_t type, const std::vector<std::uint32_t>& params) {
+    ByteWriter r;
+    r.u32(type);
+    r.u32(8 + 4 * static_cast<std::uint32_t>(params.size()));
+    for (std::uint32_t p : params) r.u32(p);
+    return r.b;
+}
+
+// A pseudo-random zig-zag across the frame: every edge crosses most rows.
+std::vector<int> ZigZag(std::size_t points, int width, int height) {
+    std::vector<int> xy;
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < points; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        xy.push_back(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(width)));
+        xy.push_back(i % 2 == 0 ? 0 : height);
+    }
+    return xy;
+}
+
+std::string Bmp(int width, int height) {
+    ByteWriter f;
+    f.u8('B'); f.u8('M'); f.u32(54); f.u32(0); f.u32(54);
+    f.u32(40); f.i32(width); f.i32(height); f.u16(1); f.u16(24); f.u32(0); f.u32(0); f.u32(0); f.u32(0); f.u32(0); f.u32(0);
+    return f.b;
+}
+
+std::uint32_t Crc(const std::string& bytes) { return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()))); }
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+    const std::string body = std::string(type, 4) + data;
+    const std::uint32_t n = static_cast<std::uint32_t>(data.size()), crc = Crc(body);
+    for (int i = 3; i >= 0; --i) png += static_cast<char>(n >> (8 * i));
+    png += body;
+    for (int i = 3; i >= 0; --i) png += static_cast<char>(crc >> (8 * i));
+}
+
+// A grey PNG of width x height whose rows are all zero, compressed as far as zlib goes.
+std::string Png(std::uint32_t width, std::uint32_t height, bool truncated) {
+    std::string png = "\x89PNG\r\n\x1A\n";
+    std::string ihdr;
+    for (std::uint32_t v : {width, height})
+        for (int i = 3; i >= 0; --i) ihdr += static_cast<char>(v >> (8 * i));
+    ihdr += std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey, deflate, no filter, no interlace
+    Chunk(png, "IHDR", ihdr);
+    if (truncated) return png + std::string(63, '\0');
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string out;
+    const std::size_t raw = static_cast<std::size_t>(width + 1) * height;
+    std::vector<unsigned char> zeros(1 << 16, 0);
+    std::vector<unsigned char> buf(1 << 16);
+    std::size_t fed = 0;
+    int flush = Z_NO_FLUSH;
+    do {
+        const std::size_t take = std::min(zeros.size(), raw - fed);
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(take);
+        fed += take;
+        flush = fed == raw ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = buf.data();
+            z.avail_out = static_cast<uInt>(buf.size());
+            deflate(&z, flush);
+            out.append(reinterpret_cast<char*>(buf.data()), buf.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&z);
+    Chunk(png, "IDAT", out);
+    Chunk(png, "IEND", "");
+    return png;
+}
+
+std::string IconWithPng(const std::string& png) {
+    ByteWriter f;
+    f.u16(0); f.u16(1); f.u16(1);
+    f.u8(0); f.u8(0); f.u8(0); f.u8(0); f.u16(1); f.u16(32); f.u32(static_cast<std::uint32_t>(png.size())); f.u32(22);
+    return f.b + png;
+}
+
+void PatchJpegSize(std::string& jpeg, int width, int height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size();) {
+        const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
+        const std::size_t length = (static_cast<unsigned char>(jpeg[i + 2]) << 8) | static_cast<unsigned char>(jpeg[i + 3]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height & 0xFF);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width & 0xFF);
+            return;
+        }
+        i += 2 + length;
+    }
+}
+
+}  // namespace
+
+std::string PlaceableMetafile(const std::string& records, int right, int bottom, int unitsPerInch) {
+    ByteWriter h;
+    h.u32(0x9AC6CDD7); h.u16(0);
+    h.u16(0); h.u16(0); h.u16(right); h.u16(bottom);
+    h.u16(unitsPerInch);
+    h.u32(0);
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < 20; i += 2)
+        sum ^= static_cast<std::uint16_t>(static_cast<unsigned char>(h.b[i]) | (static_cast<unsigned char>(h.b[i + 1]) << 8));
+    h.u16(sum);
+    ByteWriter meta;
+    meta.u16(1); meta.u16(9); meta.u16(0x300); meta.u32(static_cast<std::uint32_t>(9 + records.size() / 2 + 3)); meta.u16(2); meta.u32(8); meta.u16(0);
+    return h.b + meta.b + records + WmfRecord(0, {});
+}
+
+std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCount) {
+    ByteWriter h;
+    h.u32(1); h.u32(88);
+    h.i32(0); h.i32(0); h.i32(99); h.i32(49);
+    h.i32(0); h.i32(0); h.i32(1000); h.i32(500);
+    h.u32(0x464D4520); h.u32(0x10000);
+    const std::string eof = EmfRecord(14, {0, 16, 20});
+    h.u32(static_cast<std::uint32_t>(88 + records.size() + eof.size()));
+    h.u32(recordCount + 2); h.u16(4); h.u16(0); h.u32(0); h.u32(0); h.u32(0);
+    h.i32(1000); h.i32(1000); h.i32(100); h.i32(100);
+    return h.b + records + eof;
+}
+
+std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    if (!subsampled)
+        for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(16 * 3);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16 * 3; ++x) row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(x * 5 + y * 9);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::string jpeg(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    jpeg_destroy_compress(&c);
+    PatchJpegSize(jpeg, width, height);
+    if (repeats > 0) {
+        // The last scan, from its SOS marker to the EOI, once more each time.
+        const std::size_t lastScan = jpeg.rfind("\xFF\xDA");
+        const std::string scan = jpeg.substr(lastScan, jpeg.size() - 2 - lastScan);
+        std::string more;
+        for (int i = 0; i < repeats; ++i) more += scan;
+        jpeg.insert(jpeg.size() - 2, more);
+    }
+    return jpeg;
+}
+
+std::vector<HostileFile> HostileFiles() {
+    std::vector<HostileFile> files;
+    files.push_back({"objects.wmf", [](std::size_t n) {
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i) r += WmfRecord(0x00F7, {});
+                         return PlaceableMetafile(r);
+                     }, 170'000});
+    files.push_back({"dibs.emf", [](std::size_t n) {
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i) {
+                             // StretchDIBits: bounds, destination, source, the header at 80, no bits.
+                             ByteWriter rec;
+                             rec.u32(81); rec.u32(80 + 40);
+                             for (int k = 0; k < 4; ++k) rec.i32(0);
+                             rec.i32(0); rec.i32(0); rec.i32(0); rec.i32(0); rec.i32(49981); rec.i32(7161);
+                             rec.u32(80); rec.u32(40); rec.u32(120); rec.u32(0); rec.u32(0); rec.u32(0x00CC0020);
+                             rec.i32(100); rec.i32(50);
+                             rec.u32(40); rec.i32(49981); rec.i32(7161); rec.u16(1); rec.u16(24);
+                             for (int k = 0; k < 6; ++k) rec.u32(0);
+                             r += rec.b;
+                         }
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
+                     }, 20});
+    files.push_back({"huge-progressive.jpg", [](std::size_t n) { return ProgressiveJpeg(49981, static_cast<int>(std::min<std::size_t>(n, 65500)), 0); }, 7161});
+    files.push_back({"png-at-the-cap.ico", [](std::size_t n) { return IconWithPng(Png(16384, static_cast<std::uint32_t>(n), false)); }, 21845});
+    files.push_back({"png-truncated.ico", [](std::size_t n) { return IconWithPng(Png(16384, static_cast<std::uint32_t>(n), true)); }, 21845});
+    files.push_back({"polygon.wmf", [](std::size_t n) {
+                         std::vector<int> words{static_cast<int>(std::min<std::size_t>(n, 65535))};
+                         for (int v : ZigZag(std::min<std::size_t>(n, 65535), 1000, 500)) words.push_back(v);
+                         return PlaceableMetafile(WmfRecord(0x0324, words));
+                     }, 65'000});
+    files.push_back({"polygons.emf", [](std::size_t n) {
+                         // Polygon16 records of 50,000 points each, n points in all.
+                         std::string r;
+                         std::uint32_t count = 0;
+                         for (std::size_t done = 0; done < n; done += 50'000, ++count) {
+                             const std::size_t points = std::min<std::size_t>(50'000, n - done);
+                             ByteWriter rec;
+                             rec.u32(86); rec.u32(static_cast<std::uint32_t>(28 + 4 * points));
+                             for (int k = 0; k < 4; ++k) rec.i32(0);
+                             rec.u32(static_cast<std::uint32_t>(points));
+                             for (int v : ZigZag(points, 99, 49)) rec.u16(v);
+                             r += rec.b;
+                         }
+                         return EnhancedMetafile(r, count);
+                     }, 250'000});
+    files.push_back({"frame.wmf", [](std::size_t n) { return PlaceableMetafile("", static_cast<int>(std::min<std::size_t>(n, 32767)), static_cast<int>(std::min<std::size_t>(n, 32767)), 1); }, 32767});
+    files.push_back({"repeated-scans.jpg", [](std::size_t n) { return ProgressiveJpeg(64, 64, static_cast<int>(n)); }, 20'000});
+    files.push_back({"scans-of-a-wide-picture.jpg", [](std::size_t n) { return ProgressiveJpeg(65500, 5464, static_cast<int>(n), true); }, 200});
+    files.push_back({"header-only.bmp", [](std::size_t n) { return Bmp(49981, static_cast<int>(n)); }, 7161});
+    files.push_back({"savedc.emf", [](std::size_t n) {
+                         std::string r;
+                         r.reserve(n * 8);
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(33, {});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
+                     }, 2'000'000});
+    return files;
+}

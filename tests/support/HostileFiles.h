@@ -1,0 +1,34 @@
+#pragma once
+// Small crafted picture files that ask a reader for far more time or memory than their size
+// would suggest; each grows with `n`. Used by the regression tests, the fuzz seeds and the
+// benchmark that shows time and memory growing with the file's size.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct HostileFile {
+    std::string name;  // with the extension that picks its reader
+    std::function<std::string(std::size_t n)> make;
+    std::size_t n;  // the size of the case as first reported
+};
+
+// The cases, each at the size it was first seen at.
+std::vector<HostileFile> HostileFiles();
+
+// Little-endian byte writer.
+struct ByteWriter {
+    std::string b;
+    void u8(int v) { b += static_cast<char>(v & 0xFF); }
+    void u16(int v) { u8(v); u8(v >> 8); }
+    void u32(std::uint32_t v) { for (int i = 0; i < 4; ++i) u8(static_cast<int>(v >> (8 * i))); }
+    void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
+};
+
+// A placeable Windows metafile around `records` (frame 0..right x 0..bottom, `unitsPerInch`).
+std::string PlaceableMetafile(const std::string& records, int right = 1000, int bottom = 500, int unitsPerInch = 1000);
+// An enhanced metafile around `records`, with a frame of 100 x 50 pixels.
+std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCount);
+// A progressive JPEG of `width` x `height` (as its header claims) whose last scan repeats
+// `repeats` more times; made from a 16 x 16 picture.
+std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled = false);
