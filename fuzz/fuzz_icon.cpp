@@ -1,24 +1,14 @@
-// Icon files: loading and the first two drawings; any bytes give a picture or an exception.
-#include "Controls.h"
+// TIcon: loading, drawing in the picture area, at its own size and as a preview; any bytes
+// give a picture or one of the framework's exceptions, within the picture memory budget.
 #include "Icons.h"
-#include "SysUtils.h"
+#include "PictureFuzzing.h"
 
-#include <cstdint>
-#include <string>
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    StartPictureFuzzing(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    TIcon icon;
-    try {
-        icon.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const Exception&) {
-        return 0;
-    }
-    QImage area(64, 48, QImage::Format_RGB32);
-    for (bool stretch : {true, false}) {
-        try {
-            icon.Draw(area, TRect{0, 0, 64, 48}, stretch);
-        } catch (const Exception&) {
-        }
-    }
-    return 0;
+    TIcon picture;
+    return FuzzPicture(picture, data, size);
 }

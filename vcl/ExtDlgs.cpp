@@ -12,7 +12,9 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -199,8 +201,17 @@ bool TOpenPictureDialog::Execute() {
     usePatterns(dialog.selectedNameFilter());
 
     auto* pane = new PicturePreviewPane(&dialog);
+    pane->setObjectName(QStringLiteral("previewPane"));
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->ShowFile(path); });
+    // A typed name selects its file in the list without making it the current one: follow the
+    // selection too.
+    if (auto* list = dialog.findChild<QListView*>(QStringLiteral("listView")); list != nullptr && list->selectionModel() != nullptr) {
+        QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [pane, list] {
+            const QModelIndexList rows = list->selectionModel()->selectedRows();
+            if (rows.size() == 1) pane->ShowFile(rows.front().data(QFileSystemModel::FilePathRole).toString());
+        });
+    }
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName_ = FileNameFromNative(dialog.selectedFiles().front());

@@ -144,6 +144,16 @@ void MetafileCanvas::SpendText(std::size_t characters) {
     text_ += characters;
 }
 
+void MetafileCanvas::SpendDrawing(const QRectF& deviceBounds, std::size_t edges) {
+    const QRectF surface = p_.hasClipping() ? p_.clipBoundingRect() : QRectF(0, 0, p_.device()->width(), p_.device()->height());
+    const QRectF drawn = deviceBounds.intersected(surface);
+    const double rows = std::max(drawn.height(), 1.0);
+    const double work = std::max(drawn.width(), 1.0) * rows + 128.0 * static_cast<double>(edges) * rows;
+    const double budget = std::max(kMaxDrawingWork, kMaxDrawingWorkPerPixel * surface.width() * surface.height());
+    if (work > budget - work_) throw EndOfPicture{};
+    work_ += work;
+}
+
 // --- coordinates -----------------------------------------------------------------------------
 
 QTransform MetafileCanvas::PageToDevice() const {
@@ -214,7 +224,9 @@ void MetafileCanvas::ApplyBrush() {
 
 void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     const QPainterPath path = Full().map(logical);
-    if (!Sane(path.toFillPolygon())) return;
+    const QPolygonF outline = path.toFillPolygon();
+    if (!Sane(outline)) return;
+    SpendDrawing(outline.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(path.elementCount()));
     ApplyPen();
     if (fill) ApplyBrush();
     else p_.setBrush(Qt::NoBrush);
@@ -247,6 +259,7 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     SpendPoints(static_cast<std::size_t>(poly.size()));
     const QPolygonF mapped = Full().map(poly);
     if (!Sane(mapped)) return;
+    SpendDrawing(mapped.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(mapped.size()));
     ApplyPen();
     p_.drawPolyline(mapped);
 }
@@ -320,6 +333,7 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text) {
     if (v == 24) y += 0;                // TA_BASELINE
     else if (v == 8) y -= m.descent();  // TA_BOTTOM
     else y += m.ascent();               // TA_TOP
+    SpendDrawing(QRectF(x, y - m.ascent(), width, m.height()), static_cast<std::size_t>(text.size()));
     if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
     p_.setPen(dc_.textColor);
     p_.drawText(QPointF(x, y), text);
@@ -328,6 +342,7 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text) {
 void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src) {
     const QRectF target = Full().mapRect(dest);
     if (!Sane(QPolygonF(target)) || target.isEmpty()) return;
+    SpendDrawing(target, 0);
     QImage image;
     MemoryLease lease;  // the bitmap's pixels, held while they are drawn
     try {

@@ -25,6 +25,12 @@ inline constexpr std::size_t kMaxPointsPerPicture = 262'144;
 inline constexpr std::size_t kMaxTextPerCall = 4'096;      // characters
 inline constexpr std::size_t kMaxTextPerPicture = 65'536;  // characters
 inline constexpr std::uint32_t kMaxWindowsObjects = 65'535;  // a 16-bit index selects them
+// Drawing work, in pixels a shape covers within the surface plus, for each edge of a path or
+// line, 128 for every row of the surface it spans (what rasterising an edge costs, measured
+// against filling): at most this much, and this many times the surface's pixels on a larger
+// surface. About a second of drawing at most, whatever the file.
+inline constexpr double kMaxDrawingWork = double(1 << 29);
+inline constexpr double kMaxDrawingWorkPerPixel = 8;
 
 // Ends the picture: a record that does not fit the file, counts that do not fit the record, or
 // work past the limits above.
@@ -153,6 +159,8 @@ public:
     // The work budget of the limits above; EndOfPicture when a call would pass it.
     void SpendPoints(std::size_t points);
     void SpendText(std::size_t characters);
+    // Drawing within `deviceBounds` with `edges` edges.
+    void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
 
 private:
     QTransform PageToDevice() const;
@@ -172,6 +180,7 @@ private:
     ObjectTable objects_;
     std::size_t points_ = 0;
     std::size_t text_ = 0;
+    double work_ = 0;
 };
 
 // The two players: each walks its format's records in order and draws them on the canvas.

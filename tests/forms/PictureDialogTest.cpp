@@ -5,7 +5,9 @@
 #include "Pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdlib>
@@ -106,6 +108,44 @@ TEST(PictureDialog, RemembersTheLastFileAndFileTypeAndTakesTypedNames) {
     EXPECT_EQ(filters.front(), "Bitmaps (*.bmp)");
     EXPECT_EQ(folder, QDir(folderPath).absolutePath());
     EXPECT_EQ(dialog.FileName(), (folderPath + "/Sonne.JPG").toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+// A name typed into the file-name field: once the file list selects the file, the preview shows it.
+TEST(PictureDialog, ThePreviewFollowsATypedName) {
+    const QString folder = QString::fromStdString(::testing::TempDir()) + "getippt";
+    QDir().mkpath(folder);
+    QFile::remove(folder + "/Sonne.jpg");
+    QFile::copy(SPECTREN_DIR "/rgb.jpg", folder + "/Sonne.jpg");
+    TOpenPictureDialog dialog(nullptr);
+    QString caption;
+    int tries = 0;
+    QTimer::singleShot(50, [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fileDialog, nullptr);
+        fileDialog->setDirectory(folder);
+        auto* pane = static_cast<PicturePreviewPane*>(fileDialog->findChild<QWidget*>(QStringLiteral("previewPane")));
+        auto* edit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(edit, nullptr);
+        // The folder's listing arrives from a worker thread; type the name again until it is there.
+        auto* poll = new QTimer(fileDialog);
+        QObject::connect(poll, &QTimer::timeout, [&, fileDialog, pane, edit, poll] {
+            edit->setText(QString());
+            edit->setText(QStringLiteral("Sonne.jpg"));
+            if (pane->CaptionText() != QStringLiteral("Picture:") || ++tries == 100) {
+                caption = pane->CaptionText();
+                poll->stop();
+                fileDialog->reject();
+            }
+        });
+        poll->start(50);
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(caption, " (600x400)");
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"png-truncated.ico", {"ok", "Icon image is not valid", "Icon image is not valid"}},
         {"polygon.wmf", {"ok", "ok", "ok"}},
         {"polygons.emf", {"ok", "ok", "ok"}},
+        {"rectangles.emf", {"ok", "ok", "ok"}},
         {"frame.wmf", {"ok", "ok", "Out of memory"}},
         {"repeated-scans.jpg", {"ok", "JPEG error #", "JPEG error #"}},
         {"scans-of-a-wide-picture.jpg", {"Out of memory"}},

@@ -242,4 +242,37 @@ TEST(Metafile, BothExtensionsReachTheMetafileReader) {
     }
 }
 
+// Playing takes time in proportion to the file: past the drawing budget the rest of the picture
+// is not drawn; saves past the depth limit are ignored while the drawing goes on.
+TEST(EnhancedMetafile, LimitsEndThePictureOrIgnoreASaveButNeverHang) {
+    const auto picture = [](int fills, int saves) {
+        Emf e;
+        e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});
+        for (int i = 0; i < saves; ++i) e.Record(33, {});
+        for (int i = 0; i < fills; ++i) e.Record(43, {0, 0, 99, 49});  // the whole area, red
+        e.Record(39, {2, 0, 0x00FF0000, 0}).Record(37, {2}).Record(43, {0, 0, 10, 10});  // a blue corner
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        return Play(m);
+    };
+    EXPECT_EQ(picture(100, 0).pixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(picture(100, 5000).pixel(5, 5), 0xFF0000FFu);
+    const QImage ended = picture(20'000, 0);
+    EXPECT_EQ(ended.pixel(5, 5), 0xFFFF0000u);  // the fills that fit were drawn, the corner not
+}
+
+// A Windows metafile's new object takes the lowest free index, also after thousands of objects.
+TEST(WindowsMetafile, ANewObjectTakesTheLowestFreeIndex) {
+    std::string records;
+    for (int i = 0; i < 3000; ++i) records += WmfRecord(0x00F7, {});  // palettes: objects 0 to 2999
+    records += WmfRecord(0x01F0, {1234})                                 // free 1234
+               + WmfRecord(0x02FC, {0, 0x00FF, 0x0000, 0})               // red brush: takes 1234
+               + WmfRecord(0x02FA, {5, 0, 0, 0, 0})                      // null pen: takes 3000
+               + WmfRecord(0x012D, {1234}) + WmfRecord(0x012D, {3000})
+               + WmfRecord(0x041B, {500, 500, 0, 0});
+    TMetafile m;
+    m.LoadFromBytes(Placeable(records));
+    EXPECT_EQ(Play(m).pixel(100, 100), 0xFFFF0000u);
+}
+
 }  // namespace

@@ -212,11 +212,11 @@ std::vector<HostileFile> HostileFiles() {
                          return PlaceableMetafile(WmfRecord(0x0324, words));
                      }, 65'000});
     files.push_back({"polygons.emf", [](std::size_t n) {
-                         // Polygon16 records of 50,000 points each, n points in all.
+                         // Polygon16 records of 16,000 points each, n points in all.
                          std::string r;
                          std::uint32_t count = 0;
-                         for (std::size_t done = 0; done < n; done += 50'000, ++count) {
-                             const std::size_t points = std::min<std::size_t>(50'000, n - done);
+                         for (std::size_t done = 0; done < n; done += 16'000, ++count) {
+                             const std::size_t points = std::min<std::size_t>(16'000, n - done);
                              ByteWriter rec;
                              rec.u32(86); rec.u32(static_cast<std::uint32_t>(28 + 4 * points));
                              for (int k = 0; k < 4; ++k) rec.i32(0);
@@ -226,6 +226,11 @@ std::vector<HostileFile> HostileFiles() {
                          }
                          return EnhancedMetafile(r, count);
                      }, 250'000});
+    files.push_back({"rectangles.emf", [](std::size_t n) {
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(43, {0, 0, 99, 49});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
+                     }, 500'000});
     files.push_back({"frame.wmf", [](std::size_t n) { return PlaceableMetafile("", static_cast<int>(std::min<std::size_t>(n, 32767)), static_cast<int>(std::min<std::size_t>(n, 32767)), 1); }, 32767});
     files.push_back({"repeated-scans.jpg", [](std::size_t n) { return ProgressiveJpeg(64, 64, static_cast<int>(n)); }, 20'000});
     files.push_back({"scans-of-a-wide-picture.jpg", [](std::size_t n) { return ProgressiveJpeg(65500, 5464, static_cast<int>(n), true); }, 200});

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Runs one fuzz target for a while in fork mode: crashes, timeouts and inputs that take too much
+# memory are kept as findings (in WORK/findings) while the run goes on; the run fails when there
+# are any. Usage: run-fuzzer.sh TARGET WORK SECONDS [libFuzzer flags] [seed folders]
+set -eu
+target=$1 work=$2 seconds=$3
+shift 3
+mkdir -p "$work/corpus" "$work/findings"
+rm -f "$work/findings"/*
+"$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/findings/" "$@" "$work/corpus" || true
+if [ -n "$(ls -A "$work/findings")" ]; then
+  echo "findings (reproduce with: $target FILE):"
+  ls -l "$work/findings"
+  exit 1
+fi
+# Fork mode's summary line reads as a count of runs; say it plainly too.
+echo "no findings"
