@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Loading and first drawing of a 24-megapixel JPEG by pigmento-render --full, side by side with
-# djpeg -dct float decoding the same file; peak memory of both.
+# Loading and first drawing of a 24-megapixel JPEG by pigmento-render (area and --full), side by side with
+# djpeg -dct float decoding the same file; peak memory of each. The picture area keeps only the
+# rows and columns it shows; --full keeps the whole picture.
 # Usage: bench/jpeg-decode.sh [BUILD_DIR]   (a release build: cmake --preset release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,3 +26,5 @@ read -r djpeg_ms djpeg_kib < <(best djpeg -dct float -outfile /dev/null "$work/b
 read -r ours_ms ours_kib < <(best "$build/pigmento-render" "$work/big.jpg" /dev/null)
 printf '%-44s %6s ms  peak %8s KiB\n' "djpeg -dct float (6000 x 4000)" "$djpeg_ms" "$djpeg_kib" \
   "pigmento-render (load, first drawing)" "$ours_ms" "$ours_kib"
+read -r full_ms full_kib < <(best "$build/pigmento-render" --full "$work/big.jpg" /dev/null)
+printf '%-44s %6s ms  peak %8s KiB\n' "pigmento-render --full" "$full_ms" "$full_kib"
