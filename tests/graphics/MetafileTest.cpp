@@ -5,6 +5,8 @@
 #include "Pictures.h"
 #include "SysUtils.h"
 
+#include "support/HostileFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,13 +14,7 @@
 
 namespace {
 
-struct Out {
-    std::string b;
-    void u8(int v) { b += static_cast<char>(v & 0xFF); }
-    void u16(int v) { u8(v); u8(v >> 8); }
-    void u32(std::uint32_t v) { for (int i = 0; i < 4; ++i) u8(static_cast<int>(v >> (8 * i))); }
-    void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
-};
+using Out = ByteWriter;
 
 // An enhanced metafile: a reference device of 10 pixels a millimetre, a frame of 100 x 50 pixels.
 class Emf {
