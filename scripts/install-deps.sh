@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick libx11-dev
   fonts-liberation2 time
+  debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
 )
 
 missing=()

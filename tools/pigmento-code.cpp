@@ -22,11 +22,14 @@ constexpr const char* kUsage =
     "  write    reads each VALUE as an integer (decimal, $hex, 0xhex) and prints its code\n"
     "  read     prints the colour value of each TEXT as 0x and 8 hexadecimal digits\n"
     "  convert  reads each TEXT in FROM and prints it in TO\n"
-    "A single - in place of the items reads them from standard input, one a line.\n"
+    "A single - in place of the items reads them from standard input, one a line\n"
+    "(a line ending in CR LF is read without its CR).\n"
     "One output line per item; an empty line where an item failed, its message on\n"
     "standard error. Exit status: 0 all converted, 1 some failed, 2 usage error.\n";
 
-int Usage() {
+// A usage error: what was wrong, then the usage.
+int Usage(const std::string& what) {
+    std::fprintf(stderr, "pigmento-code: %s\n", what.c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -61,14 +64,20 @@ public:
         if (buf_.size() >= kSize) Flush();
     }
     void Flush() {
-        if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), file_);
+        if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) failed_ = true;
         buf_.clear();
+    }
+    // Whether everything written so far reached the file.
+    bool Ok() {
+        Flush();
+        return !failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
     }
 
 private:
     static constexpr std::size_t kSize = 1 << 16;
     std::FILE* file_;
     std::string buf_;
+    bool failed_ = false;
 };
 
 struct Converter {
@@ -111,6 +120,7 @@ struct Converter {
                     break;
                 }
                 line.append(p, nl);
+                if (!line.empty() && line.back() == '\r') line.pop_back();  // a file made on Windows
                 Item(line);
                 line.clear();
                 pending = false;
@@ -125,31 +135,38 @@ struct Converter {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--help") {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (args.empty()) return Usage();
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs("pigmento-code 1.0\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (args.empty()) return Usage("no command given");
 
     Mode mode;
     std::size_t firstItem;
     int from = -1;
     int to = -1;
+    const auto notation = [](std::string_view word, int& index) {
+        index = ParseNotation(word);
+        return index >= 0;
+    };
     if (args[0] == "write" || args[0] == "read") {
-        if (args.size() < 3) return Usage();
+        if (args.size() < 3) return Usage(std::string(args[0]) + " needs a notation and at least one item");
         mode = args[0] == "write" ? Mode::Write : Mode::Read;
-        from = to = ParseNotation(args[1]);
-        if (from < 0) return Usage();
+        if (!notation(args[1], from)) return Usage("unknown notation '" + std::string(args[1]) + "'");
+        to = from;
         firstItem = 2;
     } else if (args[0] == "convert") {
-        if (args.size() < 4) return Usage();
+        if (args.size() < 4) return Usage("convert needs two notations and at least one item");
         mode = Mode::Convert;
-        from = ParseNotation(args[1]);
-        to = ParseNotation(args[2]);
-        if (from < 0 || to < 0) return Usage();
+        if (!notation(args[1], from)) return Usage("unknown notation '" + std::string(args[1]) + "'");
+        if (!notation(args[2], to)) return Usage("unknown notation '" + std::string(args[2]) + "'");
         firstItem = 3;
     } else {
-        return Usage();
+        return Usage("unknown command '" + std::string(args[0]) + "'");
     }
 
     Converter converter{mode, from, to};
@@ -158,7 +175,10 @@ int main(int argc, char** argv) {
     } else {
         for (std::size_t i = firstItem; i < args.size(); ++i) converter.Item(AnsiString(args[i]));
     }
-    converter.out.Flush();
     converter.err.Flush();
+    if (!converter.out.Ok()) {
+        std::fprintf(stderr, "pigmento-code: cannot write to standard output\n");
+        return 1;
+    }
     return converter.failed ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // The built program on a real X server, as a user meets it.
 #include "Desktop.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,25 @@ TEST_F(Program, DraggingOutOfTheWindowEndsOnTheInvalidValue) {
     program->Do({"mouseup", "1"});
     CopyCode();
     EXPECT_EQ(program->Clipboard(), "0xFFFFFFFF");
+}
+
+}  // namespace
+
+namespace {
+
+// Where no display can be reached, one clear line and status 1, not the toolkit's abort; the
+// command line is not read, so a toolkit option changes nothing.
+TEST(ProgramWithoutDisplay, SaysWhatIsMissingAndExitsOne) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", PIGMENTO_PATH},
+        {"env", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:9999", PIGMENTO_PATH},
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", PIGMENTO_PATH, "-platform", "offscreen"}};
+    for (const auto& argv : runs) {
+        const ProcessResult r = RunProcess(argv);
+        EXPECT_EQ(r.status, 1) << argv[argv.size() > 8 ? 8 : 3];
+        EXPECT_EQ(r.err,
+                  "pigmento: no display can be reached: an X11 display (DISPLAY) or a Wayland display (WAYLAND_DISPLAY) is needed\n");
+    }
 }
 
 }  // namespace

@@ -204,3 +204,30 @@ TEST(Jpeg, TheAreaShowsTheNearestSampleOfTheFullDecode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Help on standard output; "-" writes the PPM to standard output; a name ending in .png gets PNG
+// with the same pixels.
+TEST(Render, HelpStandardOutputAndPng) {
+    const auto help = RunProcess({PIGMENTO_RENDER_PATH, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: pigmento-render [--full] FILE OUT\n", 0), 0u);
+    EXPECT_EQ(help.err, "");
+    const auto usage = RunProcess({PIGMENTO_RENDER_PATH, "one"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err.rfind("Usage: pigmento-render", 0), 0u);
+
+    const auto piped = RunProcess({PIGMENTO_RENDER_PATH, kSpectrum, "-"});
+    ASSERT_EQ(piped.status, 0);
+    const std::string ppm = ::testing::TempDir() + "area.ppm", png = ::testing::TempDir() + "area.PNG";
+    ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, kSpectrum, ppm}).status, 0);
+    EXPECT_TRUE(piped.out == ReadAll(ppm));
+    ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, kSpectrum, png}).status, 0);
+    EXPECT_EQ(ReadAll(png).substr(1, 3), "PNG");
+    QImage fromPng(QString::fromStdString(png), "PNG"), fromPpm(QString::fromStdString(ppm), "PPM");
+    ASSERT_FALSE(fromPng.isNull());
+    EXPECT_EQ(fromPng.convertToFormat(QImage::Format_RGB32), fromPpm.convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace

@@ -50,10 +50,11 @@ TEST(PigmentoCode, AFailureAmongSuccessesKeepsTheLinesInStep) {
 }
 
 TEST(PigmentoCode, ReadsItemsFromStandardInput) {
-    auto res = Code({"convert", "html", "vs", "-"}, "#4080FF\n#zz\r\n#000000");
+    // A file made on Windows: CR LF ends a line; any other CR belongs to the text.
+    auto res = Code({"convert", "html", "vs", "-"}, "#4080FF\r\n#zz\r\n#000000\n#0\r0\r\n");
     EXPECT_EQ(res.status, 1);
-    EXPECT_EQ(res.out, "&H00FF8040&\n\n&H00000000&\n");
-    EXPECT_EQ(res.err, "'0x\rzz' is not a valid integer value\n");  // the carriage return belongs to the text
+    EXPECT_EQ(res.out, "&H00FF8040&\n\n&H00000000&\n\n");
+    EXPECT_EQ(res.err, "'0xzz' is not a valid integer value\n'0x00\r' is not a valid integer value\n");
 
     res = Code({"write", "rgb", "-"}, "1\n\n2\n");
     EXPECT_EQ(res.out, "1\n\n2\n");
@@ -92,10 +93,34 @@ TEST(PigmentoCode, UsageErrorsAndHelp) {
         EXPECT_EQ(res.out, "");
         EXPECT_NE(res.err.find("Usage: pigmento-code"), std::string::npos);
     }
-    const auto help = Code({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: pigmento-code write NOTATION VALUE..."), std::string::npos);
-    EXPECT_EQ(help.err, "");
+    // The first line says what was wrong.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> said = {
+        {{}, "pigmento-code: no command given\n"},
+        {{"paint", "html", "1"}, "pigmento-code: unknown command 'paint'\n"},
+        {{"write", "hex", "1"}, "pigmento-code: unknown notation 'hex'\n"},
+        {{"convert", "html", "4", "1"}, "pigmento-code: unknown notation '4'\n"},
+        {{"read", "html"}, "pigmento-code: read needs a notation and at least one item\n"}};
+    for (const auto& [args, first] : said) EXPECT_EQ(Code(args).err.substr(0, first.size()), first);
+    for (const char* flag : {"--help", "-h"}) {
+        const auto help = Code({flag});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("Usage: pigmento-code write NOTATION VALUE..."), std::string::npos);
+        EXPECT_EQ(help.err, "");
+    }
+    const auto version = Code({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "pigmento-code 1.0\n");
+}
+
+// Output that cannot be written is a failure, never a success.
+TEST(PigmentoCode, AWriteErrorOnStandardOutputEndsWithAMessageAndStatusOne) {
+    for (const char* command : {" write html 1 > /dev/full", " --help > /dev/full", " write html - > /dev/full"}) {
+        const auto res = RunProcess({"sh", "-c", std::string(PIGMENTO_CODE_PATH) + command}, "1\n2\n");
+        EXPECT_EQ(res.status, 1) << command;
+        if (std::string(command).find("help") == std::string::npos) {
+            EXPECT_EQ(res.err, "pigmento-code: cannot write to standard output\n") << command;
+        }
+    }
 }
 
 }  // namespace
