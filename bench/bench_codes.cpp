@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each writer and reader of the colour codes, with heap allocations counted per call.
 #include "codes/ColorCodes.h"
 #include "codes/ColorText.h"

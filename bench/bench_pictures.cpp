@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redrawing the picture area from a decoded picture, small and large.
 #include "Controls.h"
 #include "Graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's hot paths on Qt's offscreen platform: the update a pick makes, the repaint
 // that follows, and whole picking moves; plus resident memory over a long drag.
 // Usage: bench_window [benchmark flags]    or    bench_window --memory MOVES

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # pigmento-code's bulk mode against sed over the same 1,000,000 lines, side by side.
 # Usage: bench/converter-bulk.sh [BUILD_DIR]   (a release build: cmake --preset release)
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time and peak memory of pigmento-render on crafted files at growing sizes, in the picture area
 # and at full size: each should grow at most with the file's size and stay under the 1 GiB budget.
 # Usage: bench/hostile-files.sh [BUILD_DIR] [BEFORE_RENDER]   (a release build: cmake --preset release)

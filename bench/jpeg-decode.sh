@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Loading and first drawing of a 24-megapixel JPEG by pigmento-render (area and --full), side by side with
 # djpeg -dct float decoding the same file; peak memory of each. The picture area keeps only the
 # rows and columns it shows; --full keeps the whole picture.

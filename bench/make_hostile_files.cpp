@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes each crafted file of the regression tests at four sizes (an eighth, a quarter, half and
 // all of the size it was first seen at) into a folder, for bench/hostile-files.sh.
 #include "support/HostileFiles.h"

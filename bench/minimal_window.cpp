@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for this toolkit: one empty Qt 6 Widgets window of the main window's size.
 #include <QApplication>
 #include <QWidget>

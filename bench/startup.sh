@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up time (exec to main window mapped) and resident memory of Pigmento against a minimal
 # Qt 6 Widgets window of the same size, side by side under Xvfb.
 # Usage: bench/startup.sh [BUILD_DIR] [ROUNDS]   (a release build: cmake --preset release)

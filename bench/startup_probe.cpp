@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times a program from exec to its first top-level window being mapped on the X display, and
 // reads its resident memory once the window is up. Runs each program in turn, several rounds.
 // Usage: startup_probe ROUNDS PROGRAM...

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The program: generators run at build time, then the program file Pigmento with Spectren beside it.
 find_package(JPEG REQUIRED)
 

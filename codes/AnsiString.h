@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts are 8-bit Windows-1252 bytes; positions in the algorithms count from 1,
 // but the storage is a plain byte string.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ColorCodes.h"
 
 #include "IntegerText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The exception family shared by the codes and the window framework.
 #include "AnsiString.h"

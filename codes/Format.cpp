@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Format.h"
 
 AnsiString Format(const char* pattern, std::initializer_list<AnsiString> args) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Notation.h"
 
 #include "ColorCodes.h"

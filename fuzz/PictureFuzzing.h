@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every picture target does with its input: load it, draw it twice as the picture area
 // shows it, once at its own size (as pigmento-render --full and the preview window do) and once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TBitmap: loading, drawing in the picture area, at its own size and as a preview; any bytes
 // give a picture or one of the framework's exceptions, within the picture memory budget.
 #include "Graphics.h"

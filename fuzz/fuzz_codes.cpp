@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every reader of a typed code either converts or raises EConvertError quoting the right text.
 #include "codes/ColorCodes.h"
 #include "codes/ColorText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog's preview path: the first byte picks an entry of the reader table, the rest is the
 // file; the picture loads and is drawn as the preview pane draws it.
 #include "PictureFuzzing.h"

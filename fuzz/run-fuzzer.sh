@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target for a while in fork mode: crashes, timeouts and inputs that take too much
 # memory are kept as findings (in WORK/findings) while the run goes on; the run fails when there
 # are any. Usage: run-fuzzer.sh TARGET WORK SECONDS [libFuzzer flags] [seed folders]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry routine.
 #include "Unit1.h"
 #include "Unit2.h"

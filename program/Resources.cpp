@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's linked-in resources: the main icon and the built-in spectrum.
 #include "Jpeg.h"
 #include "Pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: the spectrum, the swatch, the channel fields and the code field.
 #include "ComCtrls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as stored data: every control with every value of its layout.
 #include "Unit1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The info window: name, version, author and a link to the author's web page.
 #include "Forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The info window as stored data.
 #include "Unit2.h"
 

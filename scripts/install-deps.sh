@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package Pigmento needs to build, test and run.
 # Idempotent: asks apt only for what is missing, so a second run is quick.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the program and starts it. Without a display (neither DISPLAY
 # nor WAYLAND_DISPLAY set) it starts it on a virtual X display, saves a screenshot of the main
 # window, prints the screenshot's path and closes the program.
@@ -6,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release > /dev/null
-cmake --build --preset release
+cmake --build --preset release --target Pigmento spectren
 program=build/release/pigmento/Pigmento
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

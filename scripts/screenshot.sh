@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the program on the current X display, saves a screenshot of its main window, prints
 # the screenshot's path, and closes the program with its "Beenden" button.
 # Usage: scripts/screenshot.sh PROGRAM

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: the fuzz targets briefly on
-# their seed corpora, then the unit, form and end-to-end tests. Ends with ctest's summary.
+# their seed corpora, the install into a prefix, the Debian package (lintian, file list, scratch
+# root), then the unit, form and end-to-end tests. Ends with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,4 +13,6 @@ ctest --preset fuzz
 
 cmake --preset dev > /dev/null
 cmake --build --preset dev
+scripts/check-install.sh build/dev
+scripts/build-package.sh build/package
 ctest --preset dev -j2

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a fresh virtual X display (Xvfb), which ends with it.
 # Usage: scripts/with-xvfb.sh COMMAND [ARG...]
 set -euo pipefail

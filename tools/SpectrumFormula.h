@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The built-in spectrum by its formula: 600 x 400, a grey ramp on top, a white row, then the
 // colour field, each column blending from white through its full colour to almost black.

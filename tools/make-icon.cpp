@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time generator of the main icon: five vertical bands, 32 x 32 pixels in 5 colours.
 // Writes it as XPM, which is C source the program links in and an icon format desktops read;
 // given a folder too, the same design for the desktop's icon theme: PNG files at the theme's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time generator of the spectrum pictures: the built-in spectrum embedded in the main
 // window's description, and the nine JPEG files of the Spectren folder.
 // Usage: make-spectra OUT_DIR EMBED_CPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pigmento-code: converts colour codes between the four notations of the picker,
 // for scripts and palette work.
 #include "codes/ColorText.h"

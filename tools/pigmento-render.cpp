@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: MIT
 // pigmento-render: reads a picture the way the program does and writes what the picture area
 // shows (521 x 249), or with --full the picture at its own size, as binary PPM (or PNG when the
 // output's name ends in .png; - is standard output).
 #include "Controls.h"
 #include "Graphics.h"
 #include "Pictures.h"
+#include "QtText.h"
 
 #include "codes/Exception.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <png.h>
@@ -125,7 +128,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const char* file = argv[full ? 2 : 1];
+    // Names arrive as the file system's bytes; the readers take the program's Windows-1252 text.
+    const AnsiString file = FileNameFromNative(QFile::decodeName(argv[full ? 2 : 1]));
     // Metafiles may draw text, and fonts need the application object (no window is ever shown);
     // the other kinds do without its start-up time. Standard error carries the picture's error
     // message alone: the toolkit's notes are dropped.
@@ -156,7 +160,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.Message().c_str());
+        std::fprintf(stderr, "%s\n", ToQString(e.Message()).toLocal8Bit().constData());
         return 1;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "%s\n", SOutOfMemory);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BitmapReader.h"
 
 #include "ByteReader.h"

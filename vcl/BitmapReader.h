@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows bitmaps (DIBs) to plain 24-bit pixels: OS/2 core, INFO, V2 to V5 headers; 1, 4, 8,
 // 16, 24 and 32 bits per pixel; uncompressed, RLE8, RLE4 and bit fields; either row order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Little-endian reads from a file's bytes that never run past the end: a read that would
 // raises EReadError "Stream read error".

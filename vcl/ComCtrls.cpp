@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ComCtrls.h"
 
 #include "Forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Up-down spinners bound to an edit field, and the status bar with its panels.
 #include "Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Base classes of the window framework: components, controls, events and their dispatch.
 #include "codes/AnsiString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Stored window descriptions: every control with every value of its layout, kept as data.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DesktopColors.h"
 
 #include "Graphics.h"

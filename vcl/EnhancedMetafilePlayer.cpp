@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The enhanced metafile's records and what each does.
 #include "MetafileCanvas.h"
 #include "MetafileRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExtCtrls.h"
 
 #include "Forms.h"

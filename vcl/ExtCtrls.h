@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The swatch, bevels and the picture: graphic controls painted into the form's surface.
 #include "Controls.h"

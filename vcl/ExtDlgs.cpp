@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExtDlgs.h"
 
 #include "Pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture-open dialog: the platform's file dialog with the reader table's file types and a
 // preview pane at its right.

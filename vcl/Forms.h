@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Forms, the application object and the mouse.
 #include "Controls.h"

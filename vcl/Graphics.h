@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fonts, brushes, pens, pictures and the pixel access of a form's client surface.
 #include "PictureMemory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Icon files: the directory is read at loading, the picture at the standard icon size (or the
 // nearest) at the first drawing, its AND mask or alpha letting the background show through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // JPEG pictures through libjpeg: the header at loading, the pixels at the first drawing.
 #include "Graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Popup menus and their items.
 #include "Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Metafiles: enhanced metafiles and placeable Windows metafiles, played by a player of our own
 // into the picture area without anti-aliasing.

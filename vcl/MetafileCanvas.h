@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the enhanced and the Windows metafile players share: reading a record's bytes, the
 // drawing state (pens, brushes, fonts, mapping, saved states, the object table) and the

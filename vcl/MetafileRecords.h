@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The record types the metafile player knows, by the formats' own record names. Any other
 // record is skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One memory budget for pictures: everything that loading and drawing a picture hold at once
 // (a file's bytes, decoded pixels, the JPEG decoder's working memory, PNG buffers, bitmaps

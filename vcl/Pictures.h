@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures linked into the program's window descriptions, registered by name.
 #include "Graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one boundary between the program's Windows-1252 texts and Qt's Unicode strings.
 #include "codes/AnsiString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Resources linked into the program (the main icon), registered by name before main runs.
 #include <string>

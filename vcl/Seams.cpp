@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Seams.h"
 
 #include "QtText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The framework's few questions to the outside world, each one replaceable function.
 // The real thing by default; only tests replace them.

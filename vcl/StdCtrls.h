@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Labels, edit fields, drop-down lists and push buttons.
 #include "Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SysUtils.h"
 
 char AnsiLowerChar(char c) {

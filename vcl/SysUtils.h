@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The framework's exception family beyond the codes' Exception and EConvertError,
 // with the message texts each is raised with.

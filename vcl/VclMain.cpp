@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Before the program's entry routine runs, the framework creates the application object.
 #include "Forms.h"
 

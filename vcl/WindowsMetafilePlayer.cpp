@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows metafile's records and what each does.
 #include "MetafileCanvas.h"
 #include "MetafileRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codes/ColorCodes.h"
 #include "codes/ColorText.h"
 #include "codes/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codes/ColorIdentMap.h"
 #include "codes/ColorText.h"
 #include "codes/Exception.h"

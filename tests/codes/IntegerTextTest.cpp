@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codes/Exception.h"
 #include "codes/IntegerText.h"
 

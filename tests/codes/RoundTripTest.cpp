@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every reader gives back what its writer wrote: exhaustively where the domain allows it.
 #include "codes/ColorIdentMap.h"
 #include "codes/IntegerText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real X server (Xvfb) and the built program in it, driven with xdotool; results come back
 // through the clipboard (xclip) and screenshots.

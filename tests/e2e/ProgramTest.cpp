@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on a real X server, as a user meets it.
 #include "Desktop.h"
 #include "support/Process.h"

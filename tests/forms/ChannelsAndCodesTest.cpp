@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Channel fields, the notation list and the code field, pressed and typed as a user does.
 #include "MainWindow.h"
 

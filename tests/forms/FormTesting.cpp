@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FormTesting.h"
 
 #include <QFileDialog>

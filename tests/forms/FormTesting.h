@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared fixture of the form tests: Qt's offscreen platform, the application object, and the
 // seams replaced by recorders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FormTesting.h"
 
 int main(int argc, char** argv) { return RunFormTests(argc, argv); }

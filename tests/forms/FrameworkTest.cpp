@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework's behaviour that the program relies on, on a small form of its own.
 #include "FormTesting.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh main window and info window for each test, as the entry routine creates them.
 #include "FormTesting.h"

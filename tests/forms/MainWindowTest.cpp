@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as the entry routine builds it: layout, initial state, tab order, error box, title.
 #include "MainWindow.h"
 

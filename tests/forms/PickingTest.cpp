@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picking from the spectrum: mouse moves over the picture with the pointer position from the seam.
 #include "MainWindow.h"
 

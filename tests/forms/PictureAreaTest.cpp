@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures in the main window: loading into the picture area, failures, and what the area shows.
 #include "MainWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture-open dialog: its file-type list, its preview pane, and what it remembers.
 #include "FormTesting.h"
 

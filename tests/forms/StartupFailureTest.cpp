@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An error while a window is built: the entry routine shows it in the error box and ends the
 // program, exit status 0, without ever showing the main window. This program is linked without
 // the built-in spectrum, so building the main window fails on its description.

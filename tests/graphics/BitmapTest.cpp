@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps of every variant real files use, against reference pictures; damaged files.
 #include "BitmapReader.h"
 #include "Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Crafted files that once cost minutes or gigabytes: each now ends within the picture memory
 // budget, loaded and drawn as the picture area shows it and at its own size (as pigmento-render
 // --full and the preview window draw it). The time each takes is guarded by the test's timeout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icons: the directory at loading, the nearest-to-standard picture at the first drawing, with its
 // mask or alpha letting the background through; PNG-compressed entries.
 #include "Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JPEG pictures: the reader table's choice, the header at loading, the decode at first drawing.
 #include "Controls.h"
 #include "Jpeg.h"
@@ -228,6 +229,21 @@ TEST(Render, HelpStandardOutputAndPng) {
     QImage fromPng(QString::fromStdString(png), "PNG"), fromPpm(QString::fromStdString(ppm), "PPM");
     ASSERT_FALSE(fromPng.isNull());
     EXPECT_EQ(fromPng.convertToFormat(QImage::Format_RGB32), fromPpm.convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
+
+namespace {
+
+// File names on the command line are the file system's UTF-8, in and out.
+TEST(Render, NamesOutsideAsciiOpenAndShowInTheMessage) {
+    const std::string folder = ::testing::TempDir() + "Bilder f\xC3\xBCr Oma/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kSpectrum, folder + "\xE6\x97\xA5\xE6\x9C\xAC.jpg", std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(RunProcess({PIGMENTO_RENDER_PATH, folder + "\xE6\x97\xA5\xE6\x9C\xAC.jpg", folder + "out.ppm"}).status, 0);
+    const auto missing = RunProcess({PIGMENTO_RENDER_PATH, folder + "Gr\xC3\xBCn.jpg", folder + "out.ppm"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Cannot open file " + folder + "Gr\xC3\xBCn.jpg\n");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Metafiles: enhanced and placeable Windows metafiles with a few records each, played scaled
 // into the picture area; headers that are not metafiles; records that do not fit the file.
 #include "Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The most heap memory held at once while a piece of code runs, where the build can tell
 // (address sanitizer); elsewhere nothing is known.

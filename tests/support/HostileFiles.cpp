@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "HostileFiles.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small crafted picture files that ask a reader for far more time or memory than their size
 // would suggest; each grows with `n`. Used by the regression tests, the fuzz seeds and the

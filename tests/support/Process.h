@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program with given arguments and standard input; collects its output and exit status.
 #include <string>

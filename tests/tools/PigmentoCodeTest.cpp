@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter as scripts call it: arguments, standard input, messages and exit statuses.
 #include "support/Process.h"
 
