@@ -31,6 +31,10 @@ dpkg -x "$deb" "$work/root"
 [ "$("$work/root/usr/bin/pigmento-code" write html 255)" = "#FF0000" ]
 "$work/root/usr/bin/pigmento-render" "$work/root/usr/lib/pigmento/Spectren/rgb.jpg" "$work/area.png"
 desktop-file-validate "$work/root/usr/share/applications/pigmento.desktop"
+for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
+  [ -z "$warnings" ] || { echo "man $page:"; echo "$warnings"; exit 1; }
+done
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/example.velmora.pigmento.metainfo.xml"
 dpkg-deb -I "$deb" | grep -E '^ (Depends|Recommends):'
 cp "$deb" "$out/"

@@ -148,3 +148,24 @@ TEST(Icon, TheReaderTableSendsIcoFilesHere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop's icons are the main icon's design at every size; at 32 pixels, its very pixels.
+TEST(ThemeIcons, ThirtyTwoPixelsAreTheMainIcon) {
+    const QImage main(GENERATED_DIR "/MAINICON.xpm", "XPM");
+    const QImage theme(GENERATED_DIR "/hicolor/32x32/apps/pigmento.png", "PNG");
+    ASSERT_EQ(main.size(), QSize(32, 32));
+    ASSERT_EQ(theme.size(), main.size());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(theme.pixel(x, y), main.pixel(x, y)) << x << "," << y;
+    for (int size : {16, 24, 48, 64, 128, 256}) {
+        const QImage icon(QString(GENERATED_DIR "/hicolor/%1x%1/apps/pigmento.png").arg(size), "PNG");
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        EXPECT_EQ(icon.pixel(0, size / 2), main.pixel(0, 16)) << size;                 // red on the left
+        EXPECT_EQ(icon.pixel(size - 1, size / 2), main.pixel(31, 16)) << size;         // blue on the right
+        EXPECT_EQ(icon.pixel(size / 2, 0), main.pixel(16, 0)) << size;                 // green in the middle
+    }
+}
+
+}  // namespace
