@@ -29,6 +29,19 @@ status=0
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 timeout 5 "$prefix/bin/pigmento" > "$work/run.log" 2>&1 || status=$?
 [ "$status" = 124 ] || { echo "the installed program ended with status $status:"; cat "$work/run.log"; exit 1; }
 "$prefix/bin/pigmento-render" "$prefix/lib/pigmento/Spectren/rgb.jpg" "$work/rgb.ppm"
+# The completions offer the sub-commands, the notations and picture files.
+complete_words() {  # COMMAND FILE WORD...: what completing the last word offers
+  local command=$1 file=$2
+  shift 2
+  (cd "$work" && bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); "$0"; printf "%s\n" "${COMPREPLY[@]}"' "$command" "$file" "$@")
+}
+completions="$prefix/share/bash-completion/completions"
+[ "$(complete_words _pigmento_code "$completions/pigmento-code" pigmento-code con)" = convert ]
+[ "$(complete_words _pigmento_code "$completions/pigmento-code" pigmento-code convert h | tr '\n' ' ')" = "html " ]
+touch "$work/Sonne.jpg" "$work/notes.txt"
+offered=$(complete_words _pigmento_render "$completions/pigmento-render" pigmento-render --full "")
+grep -qx Sonne.jpg <<< "$offered" && ! grep -qx notes.txt <<< "$offered"  # folders are offered too
 # DESTDIR staging: everything under the staging root.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > /dev/null
 [ -L "$work/stage/usr/bin/pigmento" ] && [ -f "$work/stage/usr/lib/pigmento/Spectren/rgb.jpg" ]

@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick libx11-dev
   fonts-liberation2 time
-  debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
+  debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db bash-completion
 )
 
 missing=()
