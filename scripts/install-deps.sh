@@ -12,7 +12,7 @@ packages=(
   libpng-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick libx11-dev
-  fonts-liberation2 time
+  fonts-liberation2 qt6-translations-l10n time
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db bash-completion
 )
 

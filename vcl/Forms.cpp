@@ -17,12 +17,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cmath>
@@ -373,6 +376,14 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     SetSysColorSource(&DesktopSysColor);
     if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
+    // The desktop pairs windows with the entry pigmento.desktop (on Wayland through the app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("pigmento"));
+    // The whole interface is German, whatever the user's locale: the toolkit's own texts too
+    // (context menus, the file dialog's buttons).
+    static QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
 }
 
 TApplication::~TApplication() {

@@ -61,8 +61,20 @@ bool TLabel::SetProperty(const std::string& name, const std::string& value) {
 class EditWidget : public QLineEdit {
 public:
     explicit EditWidget(TEdit* owner) : owner_(owner) {}
+    void SetFlat() {
+        flat_ = true;
+        setFrame(false);
+        setTextMargins(1, 1, 1, 1);
+    }
 
 protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLineEdit::paintEvent(e);
+        if (!flat_) return;
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_->OnKeyPress) {
             char key = 0;
@@ -98,6 +110,7 @@ private:
     }
 
     TEdit* owner_;
+    bool flat_ = false;
 };
 
 TEdit::TEdit(TForm* owner) : TWinControl(owner, new EditWidget(this)), edit_(static_cast<EditWidget*>(Widget())) {
@@ -126,7 +139,9 @@ bool TEdit::SetProperty(const std::string& name, const std::string& value) {
     if (name == "Text") edit_->setText(ToQString(value));  // stored text: no change event while loading
     else if (name == "MaxLength") maxLength_ = DescInt(value);
     else if (name == "Ctl3D") {
-        if (!DescBool(value)) edit_->setStyleSheet("QLineEdit { border: 1px solid #000000; background: #ffffff; }");
+        // A flat field: a one-pixel frame in the text colour; text and background keep the
+        // desktop's colours for fields, also when the desktop's palette changes.
+        if (!DescBool(value)) edit_->SetFlat();
     } else return TWinControl::SetProperty(name, value);
     return true;
 }

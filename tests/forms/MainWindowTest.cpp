@@ -4,7 +4,11 @@
 
 #include "codes/IntegerText.h"
 
+#include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -158,6 +162,46 @@ TEST(Program, BeendenEndsTheMessageLoop) {
     Form2 = nullptr;
     EXPECT_TRUE(shownWhenClicked);
     EXPECT_TRUE(terminated);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole interface is German: the toolkit's own texts too, whatever the locale.
+TEST_F(MainWindow, TheToolkitsOwnTextsAreGerman) {
+    for (TEdit* edit : {Form1->Edit1, Form1->Edit4}) {
+        std::unique_ptr<QMenu> menu(static_cast<QLineEdit*>(edit->Widget())->createStandardContextMenu());
+        QStringList texts;
+        for (QAction* a : menu->actions()) texts << a->text().remove(u'&').section(u'\t', 0, 0);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8("Einf\xC3\xBCgen"))) << texts.join(u',').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Alles ausw\u00E4hlen"))) << texts.join(u',').toStdString();
+    }
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "pigmento");
+}
+
+// Fields take text and background from the desktop's colours for fields, so a dark palette
+// never gives light text on a light field.
+TEST_F(MainWindow, FieldsFollowTheDesktopPalette) {
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(200, 200, 200));
+    for (const QPalette& palette : {original, dark}) {
+        QApplication::setPalette(palette);
+        QApplication::processEvents();
+        auto* edit = static_cast<QLineEdit*>(Form1->Edit1->Widget());
+        edit->setText("888");
+        const QImage shot = edit->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(shot.width() - 4, shot.height() / 2), palette.color(QPalette::Base));
+        bool textSeen = false;
+        for (int x = 0; x < shot.width() / 2 && !textSeen; ++x)
+            for (int y = 2; y < shot.height() - 2 && !textSeen; ++y)
+                textSeen = shot.pixelColor(x, y) == palette.color(QPalette::Text);
+        EXPECT_TRUE(textSeen) << palette.color(QPalette::Base).name().toStdString();
+    }
+    QApplication::setPalette(original);
 }
 
 }  // namespace
