@@ -205,3 +205,22 @@ TEST_F(MainWindow, FieldsFollowTheDesktopPalette) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every edit field offers the usual context menu, in German, the code field too.
+TEST_F(MainWindow, EveryFieldHasTheUsualContextMenu) {
+    for (TEdit* edit : {Form1->Edit1, Form1->Edit4}) {
+        QWidget* widget = edit->Widget();
+        QString seen;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(widget, &event);
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* a : popup->actions()) seen += a->text().remove(u'&') + u'|';
+            popup->close();
+        }
+        EXPECT_TRUE(seen.contains(QString::fromUtf8("Einf\xC3\xBCgen"))) << edit->Name() << ": " << seen.toStdString();
+    }
+}
+
+}  // namespace
