@@ -14,7 +14,8 @@
 
 namespace {
 
-const QColor kFace(212, 208, 200);
+// Button face, as clBtnFace resolves it: from the desktop's palette.
+QColor Face() { return QColor(ToQRgb(clBtnFace)); }
 const QColor kShadow(128, 128, 128);
 const QColor kLight(255, 255, 255);
 
@@ -41,7 +42,7 @@ protected:
         const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
         for (int i = 0; i < 2; ++i) {
             const QRect r = halves[i].adjusted(0, 0, -1, -1);
-            p.fillRect(halves[i], kFace);
+            p.fillRect(halves[i], Face());
             Edge(p, r, pressed_ == i);
             const int cx = r.center().x(), cy = r.center().y();
             QPolygon arrow;
@@ -125,7 +126,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), kFace);
+        p.fillRect(rect(), Face());
         p.setPen(Qt::black);
         int x = 0;
         for (std::size_t i = 0; i < owner_->panels_.size(); ++i) {

@@ -2,6 +2,8 @@
 // The main window as the entry routine builds it: layout, initial state, tab order, error box, title.
 #include "MainWindow.h"
 
+#include "QtText.h"
+
 #include "codes/IntegerText.h"
 
 #include <QLineEdit>
@@ -138,6 +140,8 @@ TEST(Title, ComesFromTheProgramFileName) {
     };
     for (const auto& [path, title] : table) EXPECT_EQ(TitleFromProgramPath(path), title) << path;
     EXPECT_EQ(Application->Title(), "Pigmento");
+    // The file system's names are UTF-8; the title rule works on the program's Windows-1252.
+    EXPECT_EQ(TitleFromProgramPath(FileNameFromNative(QString::fromUtf8("/opt/\xC3\x84RGER"))), "\xC4rger");
 }
 
 TEST(Program, BeendenEndsTheMessageLoop) {
@@ -200,6 +204,19 @@ TEST_F(MainWindow, FieldsFollowTheDesktopPalette) {
             for (int y = 2; y < shot.height() - 2 && !textSeen; ++y)
                 textSeen = shot.pixelColor(x, y) == palette.color(QPalette::Text);
         EXPECT_TRUE(textSeen) << palette.color(QPalette::Base).name().toStdString();
+    }
+    QApplication::setPalette(original);
+}
+
+// The status bar is a button-face surface, in the desktop's button-face colour.
+TEST_F(MainWindow, TheStatusBarTakesTheDesktopsButtonFace) {
+    const QPalette original = QApplication::palette();
+    QPalette other = original;
+    other.setColor(QPalette::Button, QColor(90, 60, 30));
+    for (const QPalette& palette : {original, other}) {
+        QApplication::setPalette(palette);
+        const QImage shot = Form1->StatusBar1->Widget()->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() / 2), palette.color(QPalette::Button));
     }
     QApplication::setPalette(original);
 }
