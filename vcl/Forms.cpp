@@ -335,16 +335,21 @@ void TForm::MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::Mouse
 }
 
 void TForm::Show() {
-    if (!shownOnce_ && position_ == poScreenCenter) {
+    const bool centre = !shownOnce_ && position_ == poScreenCenter;
+    // Centred by the outer size, frame included; the frame is known once the window is shown,
+    // so the centring is done again then.
+    const auto centreOnScreen = [this] {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
             const QSize outer = widget_->frameGeometry().size();
             MoveTo(std::max(area.left() + (area.width() - outer.width()) / 2, 0),
                    std::max(area.top() + (area.height() - outer.height()) / 2, 0));
         }
-    }
+    };
+    if (centre) centreOnScreen();
     shownOnce_ = true;
     widget_->show();
+    if (centre && widget_->frameGeometry().size() != widget_->size()) centreOnScreen();
 }
 
 void TForm::Hide() { widget_->hide(); }

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// The info window: shown by "? Info ?", once, centred the first time and where the user left it
+// afterwards; its link asks the shell to open the address.
+#include "MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class InfoWindow : public MainWindow {};
+
+int InfoWindows() {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Info") ++count;
+    return count;
+}
+
+TEST_F(InfoWindow, InfoTwiceGivesOneWindowCentredThenWhereTheUserLeftIt) {
+    ActivateForm(Form1);
+    Form1->Button2->Click();
+    Form1->Button2->Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Form2->Showing());
+    EXPECT_EQ(InfoWindows(), 1);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(Form2->Left(), (screen.width() - Form2->Width()) / 2);
+    EXPECT_EQ(Form2->Top(), (screen.height() - Form2->Height()) / 2);
+
+    Form2->MoveTo(17, 23);  // as the user drags it
+    Form2->Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(Form2->Showing());
+    Form1->Button2->Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Form2->Showing());
+    EXPECT_EQ(Form2->Left(), 17);
+    EXPECT_EQ(Form2->Top(), 23);
+    EXPECT_EQ(InfoWindows(), 1);
+}
+
+TEST_F(InfoWindow, TheLinkAsksTheShellToOpenTheAddressWithItsScheme) {
+    Form1->Button2->Click();
+    QApplication::processEvents();
+    const TRect link = Form2->Label7->BoundsRect();
+    QTest::mouseClick(Form2->ClientWidget(), Qt::LeftButton, {}, QPoint((link.Left + link.Right) / 2, (link.Top + link.Bottom) / 2));
+    ASSERT_EQ(TestSeams::shellCalls.size(), 1u);
+    EXPECT_EQ(TestSeams::shellCalls[0].first, "open");
+    EXPECT_EQ(TestSeams::shellCalls[0].second, "http://" + Form2->Label7->Caption());
+    EXPECT_TRUE(TestSeams::boxes.empty());
+    EXPECT_TRUE(Form2->Showing());
+}
+
+}  // namespace
