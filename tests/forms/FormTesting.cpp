@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 
 std::vector<RecordedBox> TestSeams::boxes;
@@ -53,9 +54,15 @@ void AnswerDialog(const QString& name, int filterIndex, QStringList* seenFilters
             return;
         }
         // Typed into the file-name field, as a user does: selectFile() leaves that field alone
-        // whenever it has the focus, which made the answer depend on timing.
+        // whenever it has the focus, which made the answer depend on timing. A selection in the
+        // file list outranks typed text, and the folder's listing (with the remembered file
+        // selected) arrives from a worker thread at any time: clear it in the same step, as a
+        // user's typing would have by then.
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(edit, nullptr);
+        ASSERT_NE(list, nullptr);
+        list->clearSelection();
         edit->setText(name);
         static_cast<QDialog*>(dialog)->accept();
     });
