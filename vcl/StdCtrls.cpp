@@ -5,9 +5,15 @@
 #include "QtText.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QDropEvent>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QClipboard>
@@ -90,7 +96,53 @@ protected:
         QLineEdit::keyPressEvent(e);
     }
 
+    // Every other way in which a user puts text in: the context menu's paste, a middle-click
+    // paste of the selection, a drop. Each is cut to what fits, as a paste by key is.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() != QStringLiteral("edit-paste") && action->text().section(u'\t', 0, 0) != pasteText) continue;
+            action->setObjectName(QStringLiteral("edit-paste"));
+            action->disconnect();
+            QObject::connect(action, &QAction::triggered, this, [this] { InsertFitting(QGuiApplication::clipboard()->text()); });
+        }
+        menu->popup(e->globalPos());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::MiddleButton && owner_->MaxLength() > 0 && !isReadOnly() &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            deselect();
+            setCursorPosition(cursorPositionAt(e->position().toPoint()));
+            InsertFitting(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(e);
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (owner_->MaxLength() <= 0 || e->source() == this || !e->mimeData()->hasText() || isReadOnly()) {
+            QLineEdit::dropEvent(e);
+            return;
+        }
+        deselect();
+        setCursorPosition(cursorPositionAt(e->position().toPoint()));
+        InsertFitting(e->mimeData()->text());
+        e->acceptProposedAction();
+    }
+
 private:
+    // Inserts what fits of `incoming` in place of the selection, as the user's own edit.
+    void InsertFitting(const QString& incoming) {
+        const int max = owner_->MaxLength();
+        const qsizetype kept = text().size() - selectedText().size();
+        if (max <= 0) {
+            insert(incoming);
+        } else if (kept < max) {
+            insert(incoming.left(max - kept));
+        }
+    }
+
     // Typing and pasting are limited to MaxLength characters; text set from code never is,
     // and a field holding more may still be shortened. A paste is cut to what fits.
     bool PassesMaxLength(QKeyEvent* e) {
@@ -98,9 +150,7 @@ private:
         if (max <= 0) return true;
         const qsizetype kept = text().size() - selectedText().size();
         if (e->matches(QKeySequence::Paste)) {
-            const QString clip = QGuiApplication::clipboard()->text();
-            if (kept + clip.size() <= max) return true;
-            if (kept < max) insert(clip.left(max - kept));
+            InsertFitting(QGuiApplication::clipboard()->text());
             return false;
         }
         const QString typed = e->text();

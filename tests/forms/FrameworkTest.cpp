@@ -2,6 +2,13 @@
 // The framework's behaviour that the program relies on, on a small form of its own.
 #include "FormTesting.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
@@ -122,6 +129,51 @@ TEST_F(Framework, TypingChangesAtEveryKeystrokeAndMaxLengthLimitsTypingOnly) {
     EXPECT_EQ(form->A->Text(), "12345");
     QTest::keyClick(a, '9');
     EXPECT_EQ(form->A->Text(), "12345");
+}
+
+// Every way a user puts text into a limited field is cut to what fits: Ctrl+V, the context
+// menu's paste and a drop; a middle-click paste of the selection goes the same way where the
+// platform has a selection.
+TEST_F(Framework, MaxLengthHoldsForEveryWayTextComesIn) {
+    ActivateForm(form.get());
+    auto* a = static_cast<QLineEdit*>(form->A->Widget());
+    QGuiApplication::clipboard()->setText("98765");
+    const auto empty = [&] {
+        form->A->SetText("");
+        form->log.clear();
+    };
+
+    empty();
+    form->A->SetFocus();
+    QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->A->Text(), "987");
+
+    empty();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), a->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(a, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == "edit-paste") paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(form->A->Text(), "987");
+    EXPECT_EQ(form->log, (std::vector<std::string>{"A:987"}));  // a user's edit: the change handler runs
+
+    empty();
+    QMimeData dropped;
+    dropped.setText("98765");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QObject* target = a;  // straight to the field, as the drag manager delivers it
+    target->event(&drop);
+    EXPECT_EQ(form->A->Text(), "987");
+
+    form->A->SetText("12");  // one place left, the drop lands at the end
+    QDropEvent atEnd(QPointF(a->width() - 3, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    target->event(&atEnd);
+    EXPECT_EQ(form->A->Text(), "129");
 }
 
 TEST_F(Framework, KeyPressGetsTheTypedCharacterAndEnterAsThirteen) {
