@@ -227,7 +227,22 @@ bool TComboBox::SetProperty(const std::string& name, const std::string& value) {
 
 // --- TButton ---------------------------------------------------------------------------------
 
-TButton::TButton(TForm* owner) : TWinControl(owner, new QPushButton()), button_(static_cast<QPushButton*>(Widget())) {
+namespace {
+// A focused push button answers Enter as it answers Space: with its click. No button is a
+// default button, so Enter elsewhere in the window clicks nothing.
+class ButtonWidget : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
+}  // namespace
+
+TButton::TButton(TForm* owner) : TWinControl(owner, new ButtonWidget()), button_(static_cast<QPushButton*>(Widget())) {
     button_->setAutoDefault(false);
     button_->setDefault(false);
     QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });

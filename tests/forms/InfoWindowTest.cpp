@@ -53,3 +53,22 @@ TEST_F(InfoWindow, TheLinkAsksTheShellToOpenTheAddressWithItsScheme) {
 }
 
 }  // namespace
+
+namespace {
+
+// A focused push button answers Enter and Space with its click; Enter in a field clicks nothing.
+TEST_F(InfoWindow, AFocusedButtonAnswersEnterAndSpace) {
+    ActivateForm(Form1);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        Form2->Hide();
+        Form1->Button2->SetFocus();
+        QTest::keyClick(Form1->Button2->Widget(), key);
+        EXPECT_TRUE(Form2->Showing()) << key;
+    }
+    Form2->Hide();
+    Form1->Edit1->SetFocus();
+    QTest::keyClick(Form1->Edit1->Widget(), Qt::Key_Return);
+    EXPECT_FALSE(Form2->Showing());
+}
+
+}  // namespace
