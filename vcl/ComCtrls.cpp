@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -33,7 +35,18 @@ void Edge(QPainter& p, const QRect& r, bool lowered) {
 // Two arrow buttons, one above the other.
 class UpDownWidget : public QWidget {
 public:
-    explicit UpDownWidget(TUpDown* owner) : owner_(owner) { setFocusPolicy(Qt::NoFocus); }
+    explicit UpDownWidget(TUpDown* owner) : owner_(owner) {
+        setFocusPolicy(Qt::NoFocus);
+        // Held down, an arrow repeats its step at the platform's spin-box delay and rate.
+        repeat_.setSingleShot(false);
+        QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
+            repeat_.setInterval(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
+            if (pressed_ < 0) return repeat_.stop();
+            const int before = owner_->Position();
+            owner_->Step(pressed_ == 0 ? 1 : -1);
+            if (owner_->Position() == before) repeat_.stop();  // at its limit
+        });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -58,15 +71,18 @@ protected:
         pressed_ = e->position().y() < height() / 2 ? 0 : 1;
         update();
         owner_->Step(pressed_ == 0 ? 1 : -1);
+        repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
     }
     void mouseReleaseEvent(QMouseEvent*) override {
         pressed_ = -1;
+        repeat_.stop();
         update();
     }
 
 private:
     TUpDown* owner_;
     int pressed_ = -1;
+    QTimer repeat_;
 };
 
 // The Up and Down keys in the bound field step the spinner.

@@ -86,6 +86,25 @@ TEST_F(Channels, SpinnersStepTheirFieldAndStopAtTheEnds) {
     EXPECT_EQ(runs, (std::vector<AnsiString>{"254"}));
 }
 
+// An arrow held down repeats its step after the platform's delay, and stops at the limit.
+TEST_F(Channels, AHeldArrowRepeatsAndStopsAtItsLimit) {
+    QWidget* up = Form1->UpDown1->Widget();
+    QTest::mousePress(up, Qt::LeftButton, {}, QPoint(7, 15));  // the lower arrow, from 255
+    QTest::qWait(1500);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(7, 15));
+    const int held = StrToInt(Form1->Edit1->Text());
+    EXPECT_LT(held, 254);  // more than the one step of a click
+    QTest::qWait(300);
+    EXPECT_EQ(StrToInt(Form1->Edit1->Text()), held);  // released: no more steps
+
+    Form1->UpDown1->SetPosition(2);
+    Form1->Edit1->SetText("2");
+    QTest::mousePress(up, Qt::LeftButton, {}, QPoint(7, 15));
+    QTest::qWait(1500);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(7, 15));
+    EXPECT_EQ(Form1->Edit1->Text(), "0");
+}
+
 TEST_F(Channels, AnEqualTextStartsNoHandler) {
     auto& runs = Watch(Form1->Edit1);
     Form1->Edit1->SetText("255");
