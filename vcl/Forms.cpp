@@ -299,20 +299,35 @@ void TForm::MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::Mouse
     const TShiftState shift(bits);
     lastMouse_ = QPoint(x, y);
 
+    // A left press on the window's own background captures the mouse for the window: until the
+    // release, moves go to the window's handler, also over a graphic control.
+    if (selfCaptured_ && Mouse->Capture() != nullptr) selfCaptured_ = false;
     TControl* target = Mouse->Capture();
-    if (target == nullptr) target = GraphicAt(x, y);
+    if (target == nullptr && !selfCaptured_) target = GraphicAt(x, y);
     const bool inside = x >= 0 && y >= 0 && x < clientWidth_ && y < clientHeight_;
 
     if (kind == 0) {
-        if (button == Qt::LeftButton && target != nullptr) Mouse->SetCapture(target);
-        if (button == Qt::RightButton && target != nullptr && target->PopupMenu() != nullptr) {
-            const QPoint global = widget_->mapToGlobal(QPoint(x, y));
-            target->PopupMenu()->Popup(global.x(), global.y());
+        if (button == Qt::LeftButton) {
+            if (target != nullptr) Mouse->SetCapture(target);
+            else selfCaptured_ = inside;
         }
+        // A control's popup menu opens on the release of the right button over the control
+        // the button went down on, as the platform's context menus do.
+        if (button == Qt::RightButton) rightPressedOn_ = target != nullptr && target->PopupMenu() != nullptr ? target : nullptr;
         return;
     }
     if (kind == 2) {
+        if (button == Qt::RightButton) {
+            TControl* pressedOn = rightPressedOn_;
+            rightPressedOn_ = nullptr;
+            if (pressedOn != nullptr && GraphicAt(x, y) == pressedOn) {
+                const QPoint global = widget_->mapToGlobal(QPoint(x, y));
+                pressedOn->PopupMenu()->Popup(global.x(), global.y());
+            }
+            return;
+        }
         if (button != Qt::LeftButton) return;
+        selfCaptured_ = false;
         auto* pressed = dynamic_cast<TGraphicControl*>(Mouse->Capture());
         Mouse->SetCapture(nullptr);
         // A click: pressed and released on the same graphic control.
@@ -328,7 +343,7 @@ void TForm::MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::Mouse
             const auto handler = target->OnMouseMove;
             Dispatch([&] { handler(target, shift, x - target->Left(), y - target->Top()); });
         }
-    } else if (inside && OnMouseMove) {
+    } else if ((inside || selfCaptured_) && OnMouseMove) {
         const auto handler = OnMouseMove;
         Dispatch([&] { handler(this, shift, x, y); });
     }

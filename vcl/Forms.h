@@ -116,6 +116,8 @@ private:
     bool dirty_ = true;
     bool shownOnce_ = false;
     QPoint lastMouse_{-1, -1};  // client position of the last mouse event
+    bool selfCaptured_ = false;            // a left press on the background holds the mouse
+    TControl* rightPressedOn_ = nullptr;   // where the right button went down, if it has a popup
     QImage surface_;
     std::vector<std::unique_ptr<TComponent>> components_;
     std::vector<TGraphicControl*> graphics_;

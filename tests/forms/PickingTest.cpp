@@ -8,6 +8,7 @@
 #include "codes/SysColors.h"
 
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -174,6 +175,63 @@ TEST(DesktopPalette, SystemColoursFollowTheDesktop) {
     EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x8000000D)), FromQRgb(p.color(QPalette::Highlight).rgb()));
     EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x80000002)), DefaultSysColor(2));  // no counterpart
     EXPECT_EQ(ColorToRGB(-1), DefaultSysColor(255));
+}
+
+}  // namespace
+
+namespace {
+
+class PickingCapture : public Picking {
+protected:
+    // The menu runs its own loop while open: a timer notes it and closes it.
+    void RightPress(int cx, int cy) { Right(QEvent::MouseButtonPress, cx, cy, Qt::RightButton); }
+    void RightRelease(int cx, int cy) { Right(QEvent::MouseButtonRelease, cx, cy, Qt::NoButton); }
+    void Right(QEvent::Type type, int cx, int cy, Qt::MouseButtons held) {
+        opened_ = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened_ = true;
+                popup->close();
+            }
+        });
+        closer.start(20);
+        Send(type, cx, cy, Qt::RightButton, held);
+    }
+    bool PopupOpen() const { return opened_; }
+    bool opened_ = false;
+};
+
+// A left press on the window's own background holds the mouse for the window: a drag that
+// starts beside the picture picks nothing, also once it reaches the picture.
+TEST_F(PickingCapture, ADragFromTheBackgroundPicksNothing) {
+    Press(3, 150);  // left of the picture's frame
+    Drag(100, 100);
+    Drag(200, 120);
+    Release(200, 120);
+    EXPECT_EQ(Form1->StatusBar1->PanelText(0), "");
+    EXPECT_EQ(Fields(), (std::vector<AnsiString>{"255", "255", "255"}));
+    Press(200, 100);  // the picture's own drag still picks
+    Drag(210, 100);
+    Release(210, 100);
+    EXPECT_NE(Form1->StatusBar1->PanelText(0), "");
+}
+
+// The picture's popup menu opens on the right button's release over the picture, and only when
+// the button went down there.
+TEST_F(PickingCapture, ThePopupOpensOnReleaseOverThePictureOnly) {
+    RightPress(200, 100);
+    EXPECT_FALSE(PopupOpen());
+    RightRelease(200, 100);
+    EXPECT_TRUE(PopupOpen());
+
+    RightPress(200, 100);
+    RightRelease(300, 300);  // released elsewhere
+    EXPECT_FALSE(PopupOpen());
+
+    RightPress(300, 300);  // pressed elsewhere
+    RightRelease(200, 100);
+    EXPECT_FALSE(PopupOpen());
 }
 
 }  // namespace
