@@ -8,8 +8,9 @@ target=$1 work=$2 seconds=$3
 shift 3
 mkdir -p "$work/corpus" "$work/findings"
 rm -f "$work/findings"/*
-"$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
-  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/findings/" "$@" "$work/corpus" || true
+# The work folder comes first: new inputs go there, never into the seed folders of the tree.
+"$target" "$work/corpus" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/findings/" "$@" || true
 if [ -n "$(ls -A "$work/findings")" ]; then
   echo "findings (reproduce with: $target FILE):"
   ls -l "$work/findings"
