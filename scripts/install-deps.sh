@@ -9,10 +9,11 @@ packages=(
   clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
-  libpng-dev
+  libpng-dev libfreetype-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick libx11-dev
-  fonts-liberation2 qt6-translations-l10n time
+  fonts-liberation2 fonts-wine qt6-translations-l10n time
+  openbox weston qt6-wayland
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db bash-completion
 )
 

@@ -10,6 +10,7 @@
 #include "Resources.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "WindowFont.h"
 
 #include "codes/ColorText.h"
 #include "codes/SysColors.h"
@@ -108,11 +109,10 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
     SetName(description.Name);
     // The form's own font first: the layout scales by its text height.
     for (const auto& p : description.Properties) Font.SetProperty(p.Name, p.Value);
-    // The layout was designed for a text height of 13 pixels. The stand-in face has no pixel size
-    // of exactly that height (12 at 96 dpi), so a difference of one pixel keeps the layout as
-    // designed; beyond that everything scales with the text.
-    const int textHeight = QFontMetrics(Font.ToQFont()).height();
-    scale_ = std::abs(textHeight - 13) <= 1 ? 1.0 : textHeight / 13.0;
+    // The layout was designed for a text height of 13 pixels; at any other height everything
+    // scales with the text.
+    const int textHeight = window_font::TextHeight(Font);
+    scale_ = textHeight == 13 ? 1.0 : textHeight / 13.0;
     ApplyProperties(this, description.Properties, handlers);
 
     // Create everything first: properties may name a component created later (a popup menu).
@@ -398,6 +398,7 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
     // The desktop pairs windows with the entry pigmento.desktop (on Wayland through the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral("pigmento"));
+    window_font::UseFaceFile(window_font::kFaceFile);
     // The whole interface is German, whatever the user's locale: the toolkit's own texts too
     // (context menus, the file dialog's buttons).
     static QTranslator toolkitTexts;

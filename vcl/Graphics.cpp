@@ -4,6 +4,7 @@
 #include "BitmapReader.h"
 #include "Controls.h"
 #include "Pictures.h"
+#include "WindowFont.h"
 
 #include "codes/SysColors.h"
 
@@ -19,12 +20,14 @@ int FontPixelSize(int points) {
 }
 
 QFont TFont::ToQFont() const {
-    // MS Sans Serif is not on Linux; Liberation Sans is metric-compatible with the Windows sans faces.
-    QFont f(QStringLiteral("Liberation Sans"));
+    // The bitmap face when it is installed (the toolkit finds its one registered strike by name);
+    // otherwise Liberation Sans, metric-compatible with the Windows sans faces.
+    QFont f(window_font::FaceInUse() ? QStringLiteral("MS Sans Serif") : QStringLiteral("Liberation Sans"));
     f.setPixelSize(FontPixelSize(Size));
+    // No shaping: the bitmap face would join "TM" into a trademark sign.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
     f.setBold(Bold);
     f.setUnderline(Underline);
-    f.setStyleStrategy(QFont::NoAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }

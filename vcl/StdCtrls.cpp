@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "StdCtrls.h"
 
+#include "WindowFont.h"
+
 #include "Forms.h"
 #include "QtText.h"
 
@@ -36,19 +38,16 @@ void TLabel::Loaded() {
 // A label that sizes itself takes the width and height of its text.
 void TLabel::AdjustSize() {
     if (!AutoSize) return;
-    const QFontMetrics m(Font.ToQFont());
-    SetBounds(Left(), Top(), m.horizontalAdvance(ToQString(caption_)), m.height());
+    const QSize size = window_font::TextSize(Font, caption_);
+    SetBounds(Left(), Top(), size.width(), size.height());
 }
 
 void TLabel::Paint(QImage& surface) {
-    QPainter painter(&surface);
     const QRect r(Left(), Top(), Width(), Height());
-    painter.setClipRect(r);
-    if (!Transparent) painter.fillRect(r, QColor(ToQRgb(Color)));
-    painter.setFont(Font.ToQFont());
-    painter.setPen(QColor(ToQRgb(Font.Color)));
-    const int align = Qt::AlignTop | (Alignment == taCenter ? Qt::AlignHCenter : Alignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
-    painter.drawText(r, align, ToQString(caption_));
+    if (!Transparent) QPainter(&surface).fillRect(r, QColor(ToQRgb(Color)));
+    using window_font::Align;
+    window_font::DrawText(surface, Font, r, Alignment == taCenter ? Align::Center : Alignment == taRightJustify ? Align::Right : Align::Left,
+                          caption_);
 }
 
 bool TLabel::SetProperty(const std::string& name, const std::string& value) {
