@@ -11,7 +11,7 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libpng-dev libfreetype-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool xclip x11-utils imagemagick libx11-dev
+  libxcb1-dev xvfb xauth xdotool xclip x11-utils imagemagick libx11-dev
   fonts-liberation2 fonts-wine qt6-translations-l10n time
   openbox weston qt6-wayland
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db bash-completion

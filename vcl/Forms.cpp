@@ -3,6 +3,7 @@
 
 #include "ComCtrls.h"
 #include "DesktopColors.h"
+#include "DesktopWindows.h"
 #include "ExtCtrls.h"
 #include "ExtDlgs.h"
 #include "Menus.h"
@@ -25,6 +26,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
+#include <QWindow>
 #include <QTimer>
 #include <QTranslator>
 
@@ -45,10 +48,16 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // Alt+F4 closes the window also where no window manager takes the key; where one does,
+        // the key never arrives and its close request does the same.
+        auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+        altF4->setContext(Qt::WindowShortcut);
+        connect(altF4, &QShortcut::activated, this, &QWidget::close);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        form_->FrameChanged();  // the window manager's frame may have arrived since the last move
         QPainter p(this);
         p.drawImage(0, 0, form_->ClientSurface());
     }
@@ -57,7 +66,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { Forward(2, e); }
     void closeEvent(QCloseEvent* e) override {
         e->accept();
+        // An owned window that closes while active hands the activation to its owner.
+        if (isActiveWindow() && form_->owner_ != nullptr && form_->owner_->widget_->isVisible())
+            form_->owner_->widget_->activateWindow();
         if (form_->OnClosed) form_->OnClosed();
+    }
+    void moveEvent(QMoveEvent*) override { form_->FrameChanged(); }
+    void resizeEvent(QResizeEvent*) override { form_->FrameChanged(); }
+    void hideEvent(QHideEvent*) override { form_->centring_ = false; }
+    // A user move ends the centring: nothing may pull the window back.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::NonClientAreaMouseButtonPress) form_->centring_ = false;
+        return QWidget::event(e);
     }
 
 private:
@@ -199,12 +219,9 @@ bool TForm::SetProperty(const std::string& name, const std::string& value) {
     else if (name == "ClientHeight") SetClientSize(clientWidth_, Scale(DescInt(value)));
     else if (name == "Color") color_ = DescColor(value);
     else if (name == "Position") position_ = value == "poScreenCenter" ? poScreenCenter : poDesigned;
-    else if (name == "BorderStyle") {
-        // A tool window: a small caption with only the close box; never resized.
-        widget_->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    } else if (name == "FormStyle") {
-        widget_->setWindowFlag(Qt::WindowStaysOnTopHint, value == "fsStayOnTop");
-    } else return false;
+    else if (name == "BorderStyle") toolWindow_ = value == "bsToolWindow";
+    else if (name == "FormStyle") stayOnTop_ = value == "fsStayOnTop";
+    else return false;
     return true;
 }
 
@@ -259,6 +276,15 @@ TColor TForm::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= clientWidth_ || y >= clientHeight_) return kInvalid;
     for (TWinControl* w : winControls_)
         if (w->Visible() && w->BoundsRect().Contains(x, y)) return kInvalid;
+    if (widget_->isVisible()) {
+        // Where another window lies over the point the screen does not show the surface: the
+        // program's own windows (its info window, a message box) always lie above this one, and
+        // the window system tells of other programs' windows.
+        const QPoint global = widget_->mapToGlobal(QPoint(x, y));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != widget_ && top->isVisible() && !top->isMinimized() && top->frameGeometry().contains(global)) return kInvalid;
+        if (desktop_windows::CoveredByOtherWindow(widget_, global)) return kInvalid;
+    }
     return FromQRgb(ClientSurface().pixel(x, y));
 }
 
@@ -349,22 +375,58 @@ void TForm::MouseEvent(int kind, int x, int y, Qt::MouseButton button, Qt::Mouse
     }
 }
 
+// The window manager's side of the form: a caption with only the close box, a fixed size (the
+// size hints say so), no task-bar entry for a secondary form, and stay-on-top while the program
+// is active.
+void TForm::ApplyWindowKind() {
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    flags |= (toolWindow_ && owner_ != nullptr) ? Qt::Tool : Qt::Window;
+    if (stayOnTop_ && QGuiApplication::applicationState() == Qt::ApplicationActive) flags |= Qt::WindowStaysOnTopHint;
+    if (widget_->windowFlags() != flags) widget_->setWindowFlags(flags);
+    if (owner_ != nullptr) {
+        widget_->winId();  // the native window, to name its owner
+        owner_->widget_->winId();
+        widget_->windowHandle()->setTransientParent(owner_->widget_->windowHandle());
+    }
+}
+
+void TForm::ApplicationActivated(bool active) {
+    if (!stayOnTop_ || !widget_->isVisible() || widget_->windowHandle() == nullptr) return;
+    // Changed on the native window, so the shown window stays shown; a window manager keeps an
+    // owned window above its owner, so without the flag it sits directly above the main window.
+    Qt::WindowFlags flags = widget_->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, active);
+    widget_->overrideWindowFlags(flags);
+    widget_->windowHandle()->setFlags(flags);
+    if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_);
+}
+
+void TForm::CentreOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->geometry();
+    centredOuter_ = widget_->frameGeometry().size();
+    MoveTo(std::max(area.left() + (area.width() - centredOuter_.width()) / 2, 0),
+           std::max(area.top() + (area.height() - centredOuter_.height()) / 2, 0));
+}
+
+void TForm::FrameChanged() {
+    if (centring_ && widget_->isVisible() && widget_->frameGeometry().size() != centredOuter_) CentreOnScreen();
+}
+
 void TForm::Show() {
     const bool centre = !shownOnce_ && position_ == poScreenCenter;
-    // Centred by the outer size, frame included; the frame is known once the window is shown,
-    // so the centring is done again then.
-    const auto centreOnScreen = [this] {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const QSize outer = widget_->frameGeometry().size();
-            MoveTo(std::max(area.left() + (area.width() - outer.width()) / 2, 0),
-                   std::max(area.top() + (area.height() - outer.height()) / 2, 0));
-        }
-    };
-    if (centre) centreOnScreen();
+    if (!widget_->isVisible()) ApplyWindowKind();
+    // Centred by the outer size, frame included. A window manager reports the frame once it has
+    // taken the window, so the centring follows the frame until it is known.
+    if (centre) {
+        CentreOnScreen();
+        centring_ = true;
+    }
     shownOnce_ = true;
     widget_->show();
-    if (centre && widget_->frameGeometry().size() != widget_->size()) centreOnScreen();
+    if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_);
+    FrameChanged();
 }
 
 void TForm::Hide() { widget_->hide(); }
@@ -398,6 +460,9 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
     // The desktop pairs windows with the entry pigmento.desktop (on Wayland through the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral("pigmento"));
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
+        for (auto& form : forms_) form->ApplicationActivated(state == Qt::ApplicationActive);
+    });
     window_font::UseFaceFile(window_font::kFaceFile);
     // The whole interface is German, whatever the user's locale: the toolkit's own texts too
     // (context menus, the file dialog's buttons).
@@ -422,6 +487,8 @@ void TApplication::Adopt(std::unique_ptr<TForm> form) {
     if (mainForm_ == nullptr) {
         mainForm_ = raw;
         raw->OnClosed = [this] { Terminate(); };
+    } else {
+        raw->SetOwnerForm(mainForm_);
     }
     forms_.push_back(std::move(form));
 }

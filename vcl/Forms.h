@@ -79,6 +79,13 @@ public:
 
     void Show();
     void Hide();
+    // The window a secondary form belongs to (the application's main form): the secondary form
+    // stays above it, has no task-bar entry of its own, and hands the activation back on closing.
+    void SetOwnerForm(TForm* owner) { owner_ = owner; }
+    TForm* OwnerForm() const { return owner_; }
+    // Whether the program is the active application; a stay-on-top form lies above other
+    // programs' windows only while it is.
+    void ApplicationActivated(bool active);
     void Close();
     void BringToFront();
     bool Showing() const;
@@ -115,6 +122,16 @@ private:
     double scale_ = 1.0;
     bool dirty_ = true;
     bool shownOnce_ = false;
+    bool toolWindow_ = false;
+    bool stayOnTop_ = false;
+    TForm* owner_ = nullptr;
+    // Centred on the first showing; done again while the frame the window manager adds is still
+    // arriving, until the outer size is the one the centring used.
+    bool centring_ = false;
+    QSize centredOuter_;
+    void CentreOnScreen();
+    void FrameChanged();
+    void ApplyWindowKind();
     QPoint lastMouse_{-1, -1};  // client position of the last mouse event
     bool selfCaptured_ = false;            // a left press on the background holds the mouse
     TControl* rightPressedOn_ = nullptr;   // where the right button went down, if it has a popup

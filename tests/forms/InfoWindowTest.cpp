@@ -72,3 +72,42 @@ TEST_F(InfoWindow, AFocusedButtonAnswersEnterAndSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen shows the info window where it lies over the main window: a read there is invalid.
+TEST_F(InfoWindow, APixelUnderTheInfoWindowReadsAsInvalid) {
+    ActivateForm(Form1);
+    Form1->MoveTo(0, 0);
+    Form1->Button2->Click();
+    Form2->MoveTo(100, 50);
+    QApplication::processEvents();
+    const QPoint client = Form1->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    const QPoint under = QPoint(Form2->Left() + 10, Form2->Top() + 10) - client;
+    const QPoint beside = QPoint(Form2->Left() - 10, Form2->Top() + 10) - client;
+    EXPECT_EQ(Form1->Canvas.Pixels[under.x()][under.y()], static_cast<TColor>(0xFFFFFFFF));
+    EXPECT_NE(Form1->Canvas.Pixels[beside.x()][beside.y()], static_cast<TColor>(0xFFFFFFFF));
+    Form2->Close();
+    QApplication::processEvents();
+    EXPECT_NE(Form1->Canvas.Pixels[under.x()][under.y()], static_cast<TColor>(0xFFFFFFFF));
+}
+
+// Alt+F4 closes the active window where no window manager takes the key: the info window hides
+// and hands the activation to the main window; the main window ends the program.
+TEST_F(InfoWindow, AltF4HidesTheInfoWindowAndClosesTheMainWindow) {
+    int mainClosed = 0;
+    Form1->OnClosed = [&] { ++mainClosed; };
+    ActivateForm(Form1);
+    Form1->Button2->Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2->ClientWidget(), 2000));
+    QTest::keyClick(Form2->ClientWidget(), Qt::Key_F4, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(Form2->Showing());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form1->ClientWidget(), 2000));
+    EXPECT_EQ(mainClosed, 0);
+    QTest::keyClick(Form1->Edit1->Widget(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(mainClosed, 1);
+}
+
+}  // namespace

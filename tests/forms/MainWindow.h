@@ -14,6 +14,7 @@ protected:
         form2 = std::make_unique<TForm2>();
         Form1 = form1.get();
         Form2 = form2.get();
+        Form2->SetOwnerForm(Form1);  // as the application does for every form after the first
     }
     void TearDown() override {
         Mouse->ReleaseCapture();

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+#include "DesktopWindows.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QRect>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace desktop_windows {
+namespace {
+
+xcb_connection_t* Connection() {
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+template <class Reply>
+std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* reply) {
+    return {reply, &std::free};
+}
+
+// The stacking order as last read: for each of our top-level windows, the rectangles of the
+// mapped windows above it. Cleared by every event that changes the order or a place.
+class Stacking : public QAbstractNativeEventFilter {
+public:
+    explicit Stacking(xcb_connection_t* c) : c_(c) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        // Hear of every change among the root's children, in addition to what the toolkit selected.
+        auto attributes = Owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr));
+        const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+        qGuiApp->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        switch (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7F) {
+            case XCB_CONFIGURE_NOTIFY:
+            case XCB_MAP_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
+            case XCB_CIRCULATE_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+            case XCB_GRAVITY_NOTIFY:
+                above_.clear();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+    const std::vector<QRect>& Above(xcb_window_t window) {
+        const auto known = above_.find(window);
+        if (known != above_.end()) return known->second;
+        ++reads_;
+        return above_[window] = Read(window);
+    }
+
+    long Reads() const { return reads_; }
+
+private:
+    std::vector<QRect> Read(xcb_window_t window) {
+        std::vector<QRect> rects;
+        // The child of the root that holds the window: its frame under a window manager.
+        xcb_window_t top = window;
+        for (int depth = 0; depth < 16; ++depth) {
+            auto tree = Owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr));
+            if (!tree) return rects;
+            if (tree->parent == tree->root || tree->parent == XCB_NONE) break;
+            top = tree->parent;
+        }
+        auto tree = Owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
+        if (!tree) return rects;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        int index = 0;
+        while (index < count && children[index] != top) ++index;
+        // Bottom to top: everything after ours lies above it. All requests first, then the replies.
+        std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> asked;
+        for (int i = index + 1; i < count; ++i)
+            asked.emplace_back(xcb_get_window_attributes(c_, children[i]), xcb_get_geometry(c_, children[i]));
+        for (const auto& [attributesCookie, geometryCookie] : asked) {
+            auto attributes = Owned(xcb_get_window_attributes_reply(c_, attributesCookie, nullptr));
+            auto geometry = Owned(xcb_get_geometry_reply(c_, geometryCookie, nullptr));
+            if (!attributes || !geometry) continue;
+            if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) continue;
+            const int border = geometry->border_width;
+            rects.emplace_back(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+        }
+        return rects;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_NONE;
+    std::map<xcb_window_t, std::vector<QRect>> above_;
+    long reads_ = 0;
+};
+
+Stacking* TheStacking() {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr) return nullptr;
+    static Stacking stacking(c);
+    return &stacking;
+}
+
+}  // namespace
+
+bool CoveredByOtherWindow(const QWidget* window, QPoint global) {
+    if (window == nullptr || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created)) return false;
+    Stacking* stacking = TheStacking();
+    if (stacking == nullptr) return false;
+    for (const QRect& r : stacking->Above(static_cast<xcb_window_t>(window->winId())))
+        if (r.contains(global)) return true;
+    return false;
+}
+
+long StackingReads() {
+    Stacking* stacking = TheStacking();
+    return stacking != nullptr ? stacking->Reads() : 0;
+}
+
+void OfferMoveAndCloseOnly(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr) return;
+    // The Motif hints: functions and decorations, each marked as given.
+    enum : uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : uint32_t { kFuncMove = 4, kFuncClose = 32 };
+    enum : uint32_t { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16 };
+    const uint32_t hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+    auto atom = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 15, "_MOTIF_WM_HINTS"), nullptr));
+    if (!atom) return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(c);
+}
+
+}  // namespace desktop_windows

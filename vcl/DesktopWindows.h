@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What the desktop's window system knows about windows: which other windows lie above one of
+// ours, and the functions the window manager may offer for a window. On X11 this asks the
+// server; elsewhere it knows nothing and says so.
+#include <QPoint>
+
+class QWidget;
+
+namespace desktop_windows {
+
+// Whether a mapped top-level window lies above `window` in the stacking order and over the
+// screen point `global`. The order is read from the server once and kept until an event says it
+// changed (a window mapped, unmapped, moved, restacked or destroyed), so asking per mouse move
+// costs no round trip while nothing changes. False where the window system cannot tell.
+bool CoveredByOtherWindow(const QWidget* window, QPoint global);
+
+// How often the stacking order has been read from the server.
+long StackingReads();
+
+// A window of fixed size that may be moved and closed, nothing else: caption, border and the
+// close box; no resizing, minimising or maximising.
+void OfferMoveAndCloseOnly(QWidget* window);
+
+}  // namespace desktop_windows
