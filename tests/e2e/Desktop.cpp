@@ -3,14 +3,19 @@
 
 #include "support/Process.h"
 
+#include <xcb/xcb.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -21,7 +26,9 @@ namespace {
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0 &&
+            std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.emplace_back(*e);
     env.push_back("DISPLAY=" + display);
     std::vector<char*> envp, args;
     for (auto& e : env) envp.push_back(e.data());
@@ -39,60 +46,180 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
     return pid;
 }
 
+void End(pid_t pid, int signal) {
+    if (pid <= 0) return;
+    kill(pid, signal);
+    waitpid(pid, nullptr, 0);
+}
+
 ProcessResult On(const std::string& display, std::vector<std::string> argv) {
-    argv.insert(argv.begin(), {"env", "DISPLAY=" + display});
+    argv.insert(argv.begin(), {"env", "-u", "WAYLAND_DISPLAY", "DISPLAY=" + display});
     return RunProcess(argv);
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string AfterEquals(const std::string& out) {
+    for (const char* mark : {" = ", ": "}) {
+        const auto at = out.find(mark);
+        if (at != std::string::npos) {
+            std::string value = out.substr(at + std::strlen(mark));
+            while (!value.empty() && value.back() == '\n') value.pop_back();
+            return value;
+        }
+    }
+    return {};
 }
 
 }  // namespace
 
-VirtualDesktop::VirtualDesktop() {
+std::vector<long> NumbersIn(const std::string& text) {
+    std::vector<long> numbers;
+    const char* p = text.c_str();
+    while (*p != '\0') {
+        if (std::isdigit(static_cast<unsigned char>(*p)) != 0) {
+            char* end = nullptr;
+            numbers.push_back(std::strtol(p, &end, 0));
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return numbers;
+}
+
+VirtualDesktop::VirtualDesktop(WindowManager wm) {
     for (int n = 90 + getpid() % 50;; ++n) {
         if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
         display_ = ":" + std::to_string(n);
         break;
     }
     server_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, display_);
-    for (int i = 0; i < 100; ++i) {
-        if (On(display_, {"xdpyinfo"}).status == 0) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        up = On(display_, {"xdpyinfo"}).status == 0;
+        if (!up) Pause(100);
     }
-    throw std::runtime_error("Xvfb did not start on " + display_);
+    if (!up) throw std::runtime_error("Xvfb did not start on " + display_);
+    if (wm == WindowManager::Openbox) {
+        wm_ = Spawn({"openbox", "--sm-disable"}, display_);
+        // The window manager is ready once it names its check window on the root.
+        for (int i = 0; i < 100; ++i) {
+            if (On(display_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos) return;
+            Pause(100);
+        }
+        throw std::runtime_error("openbox did not start on " + display_);
+    }
 }
 
 VirtualDesktop::~VirtualDesktop() {
-    if (server_ > 0) {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
-    }
+    for (pid_t pid : others_) End(pid, SIGKILL);
+    End(wm_, SIGTERM);
+    End(server_, SIGTERM);
 }
 
-RunningProgram::RunningProgram(const VirtualDesktop& desktop, const std::string& path) : desktop_(desktop) {
+pid_t VirtualDesktop::Start(const std::vector<std::string>& argv) {
+    const pid_t pid = Spawn(argv, display_);
+    others_.push_back(pid);
+    return pid;
+}
+
+void VirtualDesktop::Stop(pid_t pid) {
+    others_.erase(std::remove(others_.begin(), others_.end(), pid), others_.end());
+    End(pid, SIGKILL);
+}
+
+std::string VirtualDesktop::FindWindow(const std::string& title) const {
+    const auto found = On(display_, {"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+    if (found.status != 0) return {};
+    return found.out.substr(0, found.out.find('\n'));
+}
+
+QRect VirtualDesktop::ClientRect(const std::string& window) const {
+    const auto r = On(display_, {"xwininfo", "-id", window});
+    auto value = [&](const char* key) {
+        const auto at = r.out.find(key);
+        return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + std::strlen(key));
+    };
+    return {value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"), value("Height:")};
+}
+
+FrameExtents VirtualDesktop::Frame(const std::string& window) const {
+    const auto n = NumbersIn(Property(window, "_NET_FRAME_EXTENTS"));
+    if (n.size() != 4) return {};
+    return {static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), static_cast<int>(n[3])};
+}
+
+std::string VirtualDesktop::Property(const std::string& window, const std::string& name) const {
+    const auto r = window.empty() ? On(display_, {"xprop", "-root", name}) : On(display_, {"xprop", "-id", window, name});
+    return r.out.find("not found") != std::string::npos || r.out.find("no such atom") != std::string::npos ? std::string{}
+                                                                                                            : AfterEquals(r.out);
+}
+
+std::string VirtualDesktop::Xprop(const std::string& window, const std::string& name) const {
+    return On(display_, {"xprop", "-id", window, name}).out;
+}
+
+bool VirtualDesktop::Viewable(const std::string& window) const {
+    return On(display_, {"xwininfo", "-id", window}).out.find("IsViewable") != std::string::npos;
+}
+
+std::vector<std::string> VirtualDesktop::Stacking() const {
+    std::vector<std::string> ids;
+    for (long id : NumbersIn(Property({}, "_NET_CLIENT_LIST_STACKING"))) ids.push_back(std::to_string(id));
+    return ids;
+}
+
+std::string VirtualDesktop::ActiveWindow() const {
+    const auto n = NumbersIn(Property({}, "_NET_ACTIVE_WINDOW"));
+    return n.empty() ? std::string{} : std::to_string(n[0]);
+}
+
+void VirtualDesktop::KeepAbove(const std::string& window) const {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return;
+    }
+    auto intern = [&](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r != nullptr ? r->atom : XCB_NONE;
+        std::free(r);
+        return atom;
+    };
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = static_cast<xcb_window_t>(std::stoul(window));
+    e.type = intern("_NET_WM_STATE");
+    e.data.data32[0] = 1;  // add
+    e.data.data32[1] = intern("_NET_WM_STATE_ABOVE");
+    e.data.data32[3] = 1;  // from a normal program
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    xcb_disconnect(c);
+    Pause(300);
+}
+
+RunningProgram::RunningProgram(VirtualDesktop& desktop, const std::string& path) : desktop_(desktop) {
     pid_ = Spawn({path}, desktop.Display());
-    const auto found = On(desktop.Display(), {"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pigmento$"});
-    if (found.status != 0) return;
-    const std::string window = found.out.substr(0, found.out.find('\n'));
-    // Wait for the first paint to settle before anything reads the screen.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto geometry = On(desktop.Display(), {"xdotool", "getwindowgeometry", "--shell", window});
-    int x = -1, y = -1;
-    for (std::size_t pos = 0; pos < geometry.out.size();) {
-        const std::size_t nl = geometry.out.find('\n', pos);
-        const std::string line = geometry.out.substr(pos, nl - pos);
-        if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-        if (nl == std::string::npos) break;
-        pos = nl + 1;
-    }
-    x_ = x;
-    y_ = y;
+    window_ = desktop.FindWindow("Pigmento");
+    if (window_.empty()) return;
+    // Wait for the first paint (and the window manager's frame) to settle before anything reads the screen.
+    Pause(1500);
+    client_ = desktop.ClientRect(window_);
+    frame_ = desktop.Frame(window_);
 }
 
-RunningProgram::~RunningProgram() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+RunningProgram::~RunningProgram() { End(pid_, SIGKILL); }
+
+bool RunningProgram::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    return false;
 }
 
 int RunningProgram::WaitForExit(int seconds) {
@@ -102,7 +229,7 @@ int RunningProgram::WaitForExit(int seconds) {
             pid_ = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Pause(100);
     }
     return -1;
 }
@@ -111,11 +238,19 @@ void RunningProgram::Do(const std::vector<std::string>& words) const {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), words.begin(), words.end());
     On(desktop_.Display(), argv);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Pause(150);
 }
 
 void RunningProgram::ClickClient(int cx, int cy) const {
-    Do({"mousemove", std::to_string(x_ + cx), std::to_string(y_ + cy), "click", "1"});
+    Do({"mousemove", std::to_string(X() + cx), std::to_string(Y() + cy), "click", "1"});
+}
+
+void RunningProgram::DragClient(QPoint from, QPoint to) const {
+    auto move = [&](QPoint p) { Do({"mousemove", std::to_string(X() + p.x()), std::to_string(Y() + p.y())}); };
+    move(from);
+    Do({"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step) move(from + (to - from) * step / 4);
+    Do({"mouseup", "1"});
 }
 
 std::string RunningProgram::Clipboard() const {
@@ -123,7 +258,7 @@ std::string RunningProgram::Clipboard() const {
     for (int i = 0; i < 20; ++i) {
         const auto r = On(desktop_.Display(), {"timeout", "10", "xclip", "-o", "-selection", "clipboard"});
         if (r.status == 0 && !r.out.empty()) return r.out;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Pause(150);
     }
     return {};
 }

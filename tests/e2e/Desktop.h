@@ -1,44 +1,88 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A real X server (Xvfb) and the built program in it, driven with xdotool; results come back
-// through the clipboard (xclip) and screenshots.
+// A real X server (Xvfb), with or without a window manager (openbox), and the built program in
+// it, driven with xdotool; results come back through the clipboard (xclip), the server's window
+// properties (xprop) and screenshots.
 #include <QImage>
+#include <QRect>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
+enum class WindowManager { None, Openbox };
+inline void PrintTo(WindowManager wm, std::ostream* os) { *os << (wm == WindowManager::Openbox ? "openbox" : "no window manager"); }
+
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
 class VirtualDesktop {
 public:
-    VirtualDesktop();
+    explicit VirtualDesktop(WindowManager wm = WindowManager::None);
     ~VirtualDesktop();
     const std::string& Display() const { return display_; }
+    bool HasWindowManager() const { return wm_ > 0; }
+
+    // Starts another program on this desktop; it ends with the desktop or with Stop.
+    pid_t Start(const std::vector<std::string>& argv);
+    void Stop(pid_t pid);
+
+    // The first visible window with exactly this title, waiting for it; empty if none appears.
+    std::string FindWindow(const std::string& title) const;
+    // Client area on screen.
+    QRect ClientRect(const std::string& window) const;
+    // The frame the window manager put round a window (all 0 without one).
+    FrameExtents Frame(const std::string& window) const;
+    // A property as xprop prints it, after the " = " or ": ".
+    std::string Property(const std::string& window, const std::string& name) const;
+    // Everything xprop prints of a property.
+    std::string Xprop(const std::string& window, const std::string& name) const;
+    bool Viewable(const std::string& window) const;
+    // The window manager's stacking order of its windows, bottom first, and its active window.
+    std::vector<std::string> Stacking() const;
+    std::string ActiveWindow() const;
+    // Asks the window manager to keep a window above ordinary windows.
+    void KeepAbove(const std::string& window) const;
 
 private:
     std::string display_;
     pid_t server_ = -1;
+    pid_t wm_ = -1;
+    std::vector<pid_t> others_;
 };
 
 class RunningProgram {
 public:
-    RunningProgram(const VirtualDesktop& desktop, const std::string& path);
+    RunningProgram(VirtualDesktop& desktop, const std::string& path);
     ~RunningProgram();
-    // Client-area origin of the main window on screen.
-    int X() const { return x_; }
-    int Y() const { return y_; }
-    bool Started() const { return x_ >= 0; }
+    // Client-area origin of the main window on screen, and its frame.
+    int X() const { return client_.x(); }
+    int Y() const { return client_.y(); }
+    const FrameExtents& Frame() const { return frame_; }
+    const std::string& Window() const { return window_; }
+    bool Started() const { return !window_.empty(); }
     // Exit status once the program ends, -1 if it does not end within the time.
     int WaitForExit(int seconds);
+    bool Running();
 
     // xdotool with the given words, on this desktop.
     void Do(const std::vector<std::string>& words) const;
     void ClickClient(int cx, int cy) const;
+    // Presses on client point `from`, moves in steps to `to` and releases there.
+    void DragClient(QPoint from, QPoint to) const;
     std::string Clipboard() const;
     QImage Screenshot(const std::string& savePath = {}) const;
 
 private:
-    const VirtualDesktop& desktop_;
+    VirtualDesktop& desktop_;
     pid_t pid_ = -1;
-    int x_ = -1, y_ = -1;
+    std::string window_;
+    QRect client_;
+    FrameExtents frame_;
 };
+
+// Numbers in a text, in order ("0x400006, 0x400010" gives both; "1, 1, 20, 1" gives four).
+std::vector<long> NumbersIn(const std::string& text);

@@ -7,19 +7,27 @@
 
 #include <QColor>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-class Program : public ::testing::Test {
+// Every test runs on a fresh desktop without a window manager and on one with openbox, which
+// draws frames, stacks windows and moves the activation.
+class Program : public ::testing::TestWithParam<WindowManager> {
 protected:
-    static void SetUpTestSuite() { desktop = std::make_unique<VirtualDesktop>(); }
-    static void TearDownTestSuite() { desktop.reset(); }
     void SetUp() override {
+        desktop = std::make_unique<VirtualDesktop>(GetParam());
         program = std::make_unique<RunningProgram>(*desktop, PIGMENTO_PATH);
         ASSERT_TRUE(program->Started()) << "the main window did not appear";
     }
-    void TearDown() override { program.reset(); }
+    void TearDown() override {
+        program.reset();
+        desktop.reset();
+    }
+    std::string Shot(const char* name) const {
+        return std::string(E2E_OUTPUT_DIR "/") + name + (GetParam() == WindowManager::Openbox ? "-openbox" : "") + ".png";
+    }
 
     // Colour of a client pixel on the screenshot as 0x00BBGGRR.
     int Pixel(const QImage& shot, int cx, int cy) const {
@@ -31,15 +39,36 @@ protected:
         program->Do({"key", "ctrl+a"});
         program->Do({"key", "ctrl+c"});
     }
+    void ChooseCppNotation() const {
+        program->ClickClient(300, 290);  // the notation list: C++ / Delphi
+        program->Do({"key", "Down"});
+        program->Do({"key", "Down"});
+        program->Do({"key", "Return"});
+    }
+    // The client point a pick reads for a pointer at client point p: the pick takes the outer
+    // corner and the frame sizes, so it lands 3 pixels on, less the right and bottom frame.
+    QPoint PickPoint(QPoint p) const { return p + QPoint(3 - program->Frame().right, 3 - program->Frame().bottom); }
+    static std::string HtmlCode(int colour) {
+        char code[8];
+        std::snprintf(code, sizeof code, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        return code;
+    }
+    std::string InfoWindow() const {
+        program->ClickClient(456 + 37, 280 + 12);  // "? Info ?"
+        return desktop->FindWindow("Info");
+    }
 
-    static std::unique_ptr<VirtualDesktop> desktop;
+    std::unique_ptr<VirtualDesktop> desktop;
     std::unique_ptr<RunningProgram> program;
 };
 
-std::unique_ptr<VirtualDesktop> Program::desktop;
+INSTANTIATE_TEST_SUITE_P(Desktop, Program, ::testing::Values(WindowManager::None, WindowManager::Openbox),
+                         [](const ::testing::TestParamInfo<WindowManager>& p) {
+                             return p.param == WindowManager::Openbox ? std::string("Openbox") : std::string("NoWindowManager");
+                         });
 
-TEST_F(Program, ShowsTheMainWindowAndEndsWithBeenden) {
-    const QImage shot = program->Screenshot(E2E_OUTPUT_DIR "/main-window.png");
+TEST_P(Program, ShowsTheMainWindowCentredAndEndsWithBeenden) {
+    const QImage shot = program->Screenshot(Shot("main-window"));
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(Pixel(shot, 3, 3), 0x00563807);     // background
     EXPECT_EQ(Pixel(shot, 50, 320), 0x00FFFFFF);  // the white swatch
@@ -48,11 +77,18 @@ TEST_F(Program, ShowsTheMainWindowAndEndsWithBeenden) {
     for (int y = 312; y < 325; ++y)
         for (int x = 248; x < 304; ++x) ink += Pixel(shot, x, y) == 0x00FFD288;
     EXPECT_GT(ink, 30);
+    // Centred by the outer size, frame included.
+    const FrameExtents f = program->Frame();
+    if (desktop->HasWindowManager()) {
+        EXPECT_GT(f.top, 0);
+    }
+    EXPECT_EQ(program->X() - f.left, (1280 - (540 + f.left + f.right)) / 2);
+    EXPECT_EQ(program->Y() - f.top, (1024 - (386 + f.top + f.bottom)) / 2);
     program->ClickClient(456 + 37, 332 + 12);
     EXPECT_EQ(program->WaitForExit(20), 0);
 }
 
-TEST_F(Program, ATypedCodeAndEnterRecolourAndTheCodeCopies) {
+TEST_P(Program, ATypedCodeAndEnterRecolourAndTheCodeCopies) {
     program->ClickClient(300, 345);
     program->Do({"key", "ctrl+a"});
     program->Do({"type", "#ff8000"});
@@ -63,9 +99,7 @@ TEST_F(Program, ATypedCodeAndEnterRecolourAndTheCodeCopies) {
     EXPECT_EQ(Pixel(shot, 50, 320), 0x000080FF);  // the swatch: red 255, green 128, blue 0
 }
 
-TEST_F(Program, DraggingOverThePicturePicksWhatTheScreenShows) {
-    // Without a window manager the window has no frame: the pick lands 3 pixels right of and
-    // below the pointer.
+TEST_P(Program, DraggingOverThePicturePicksWhatTheScreenShows) {
     program->Do({"mousemove", std::to_string(program->X() + 60), std::to_string(program->Y() + 60)});
     program->Do({"mousedown", "1"});
     for (int x = 80; x <= 300; x += 20)
@@ -73,27 +107,126 @@ TEST_F(Program, DraggingOverThePicturePicksWhatTheScreenShows) {
     program->Do({"mouseup", "1"});
     CopyCode();
     const std::string code = program->Clipboard();
-    const QImage shot = program->Screenshot(E2E_OUTPUT_DIR "/after-pick.png");
-    const int shown = Pixel(shot, 303, 60 + 300 / 4 + 3);
-    char expected[8];
-    std::snprintf(expected, sizeof expected, "#%02X%02X%02X", shown & 0xFF, (shown >> 8) & 0xFF, (shown >> 16) & 0xFF);
-    EXPECT_EQ(code, expected);
+    const QImage shot = program->Screenshot(Shot("after-pick"));
+    const QPoint read = PickPoint({300, 60 + 300 / 4});
+    const int shown = Pixel(shot, read.x(), read.y());
+    EXPECT_EQ(code, HtmlCode(shown));
     EXPECT_EQ(Pixel(shot, 50, 320), shown);  // the swatch shows it too
 }
 
-TEST_F(Program, DraggingOutOfTheWindowEndsOnTheInvalidValue) {
-    program->ClickClient(300, 290);  // the notation list: C++ / Delphi
-    program->Do({"key", "Down"});
-    program->Do({"key", "Down"});
-    program->Do({"key", "Return"});
-    program->Do({"mousemove", std::to_string(program->X() + 200), std::to_string(program->Y() + 100)});
-    program->Do({"mousedown", "1"});
-    program->Do({"mousemove", std::to_string(program->X() + 220), std::to_string(program->Y() + 110)});
-    program->Do({"mousemove", std::to_string(program->X() + 700), std::to_string(program->Y() + 120)});
-    program->Do({"mousemove", std::to_string(program->X() + 720), std::to_string(program->Y() + 130)});
-    program->Do({"mouseup", "1"});
+TEST_P(Program, DraggingOutOfTheWindowEndsOnTheInvalidValue) {
+    ChooseCppNotation();
+    program->DragClient({200, 100}, {720, 130});
     CopyCode();
     EXPECT_EQ(program->Clipboard(), "0xFFFFFFFF");
+}
+
+// The info window: centred by its outer size, owned by the main window (no task-bar entry of its
+// own), and what the screen shows where it lies over the picture: a pick there is invalid.
+TEST_P(Program, ThePictureUnderTheInfoWindowPicksTheInvalidValue) {
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    program->Do({"sleep", "0.5"});
+    const QRect client = desktop->ClientRect(info);
+    const FrameExtents f = desktop->Frame(info);
+    EXPECT_EQ(client.size(), QSize(360, 148));
+    EXPECT_EQ(client.x() - f.left, (1280 - (360 + f.left + f.right)) / 2);
+    EXPECT_EQ(client.y() - f.top, (1024 - (148 + f.top + f.bottom)) / 2);
+    EXPECT_EQ(NumbersIn(desktop->Property(info, "WM_TRANSIENT_FOR")), std::vector<long>{std::stol(program->Window())});
+    EXPECT_NE(desktop->Property(info, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos);
+    for (const std::string& w : {program->Window(), info}) {
+        // Move and close only, at a fixed size: the Motif functions and the size hints.
+        EXPECT_EQ(NumbersIn(desktop->Property(w, "_MOTIF_WM_HINTS")), (std::vector<long>{3, 0x24, 0x1A, 0, 0})) << w;
+        const std::string sizes = desktop->Xprop(w, "WM_NORMAL_HINTS");
+        const auto at = sizes.find("minimum size");
+        ASSERT_NE(at, std::string::npos) << sizes;
+        const auto n = NumbersIn(sizes.substr(at));
+        ASSERT_GE(n.size(), 4u) << sizes;
+        EXPECT_EQ(n[0], n[2]) << sizes;  // minimum width = maximum width
+        EXPECT_EQ(n[1], n[3]) << sizes;
+    }
+    program->Screenshot(Shot("info-window"));
+
+    ChooseCppNotation();
+    // From the picture beside the info window into it: the point read lies under the info window.
+    const QPoint inside = client.center() - QPoint(program->X(), program->Y());
+    program->DragClient({inside.x(), 20}, inside);
+    CopyCode();
+    EXPECT_EQ(program->Clipboard(), "0xFFFFFFFF");
+}
+
+// Another program's window above the main window hides the picture beneath it from the pick; once
+// it is gone the same point picks the picture again.
+TEST_P(Program, AnotherProgramsWindowOverThePictureHidesItFromThePick) {
+    const pid_t other = desktop->Start({"xmessage", "-geometry", "160x80+" + std::to_string(program->X() + 300) + "+" +
+                                                        std::to_string(program->Y() + 120),
+                                        "Anderes Programm"});
+    const std::string window = desktop->FindWindow("xmessage");
+    ASSERT_FALSE(window.empty());
+    if (desktop->HasWindowManager()) desktop->KeepAbove(window);
+    program->Do({"sleep", "0.5"});
+    ChooseCppNotation();
+    const QPoint target = desktop->ClientRect(window).translated(-program->X(), -program->Y()).center();
+    const QPoint pointer = target - PickPoint({0, 0});
+    program->DragClient({pointer.x() - 150, pointer.y()}, pointer);
+    CopyCode();
+    EXPECT_EQ(program->Clipboard(), "0xFFFFFFFF");
+    program->Screenshot(Shot("other-window"));
+
+    desktop->Stop(other);
+    program->Do({"sleep", "0.5"});
+    program->DragClient({pointer.x() - 150, pointer.y()}, pointer);
+    CopyCode();
+    EXPECT_NE(program->Clipboard(), "0xFFFFFFFF");
+    const QImage shot = program->Screenshot();
+    EXPECT_EQ(Pixel(shot, 50, 320), Pixel(shot, target.x(), target.y()));  // the swatch shows the picture's colour there
+}
+
+// Alt+F4 closes the active window of the program: the info window hides, the main window ends
+// the program. Under openbox the window manager takes the key; without one the program does.
+TEST_P(Program, AltF4HidesTheInfoWindowThenEndsTheProgram) {
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    program->Do({"sleep", "0.5"});
+    program->Do({"key", "alt+F4"});
+    program->Do({"sleep", "0.5"});
+    EXPECT_TRUE(program->Running());
+    EXPECT_FALSE(desktop->Viewable(info));
+    program->ClickClient(300, 345);
+    program->Do({"key", "alt+F4"});
+    EXPECT_EQ(program->WaitForExit(20), 0);
+}
+
+// Stay on top only while the program is active: another program's window may then cover the info
+// window, which stays directly above the main window and rises again with the program.
+TEST_P(Program, TheInfoWindowStaysOnTopOnlyWhileTheProgramIsActive) {
+    if (!desktop->HasWindowManager()) GTEST_SKIP() << "stacking and activation are the window manager's";
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    program->Do({"sleep", "0.5"});
+    EXPECT_NE(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+
+    desktop->Start({"xmessage", "-geometry", "300x200+20+20", "Anderes Programm"});
+    const std::string other = desktop->FindWindow("xmessage");
+    ASSERT_FALSE(other.empty());
+    const QRect otherClient = desktop->ClientRect(other);
+    program->Do({"mousemove", std::to_string(otherClient.x() + 20), std::to_string(otherClient.y() + 20), "click", "1"});
+    program->Do({"sleep", "0.5"});
+    EXPECT_EQ(desktop->ActiveWindow(), other);
+    EXPECT_EQ(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    EXPECT_EQ(desktop->Stacking(), (std::vector<std::string>{program->Window(), info, other}));
+
+    program->ClickClient(3, 3);  // back to the program
+    program->Do({"sleep", "0.5"});
+    EXPECT_EQ(desktop->ActiveWindow(), program->Window());
+    EXPECT_NE(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    EXPECT_EQ(desktop->Stacking().back(), info);
+
+    // Closed while active, the info window hands the activation to the main window.
+    program->Do({"windowactivate", "--sync", info});
+    program->Do({"key", "alt+F4"});
+    program->Do({"sleep", "0.5"});
+    EXPECT_EQ(desktop->ActiveWindow(), program->Window());
 }
 
 }  // namespace
