@@ -6,6 +6,7 @@
 #include "codes/ColorText.h"
 #include "codes/IntegerText.h"
 
+#include <QRect>
 #include <QWidget>
 
 void Dispatch(const std::function<void()>& handler) {
@@ -52,7 +53,12 @@ bool TControl::SetProperty(const std::string& name, const std::string& value) {
 }
 
 void TGraphicControl::Invalidate() {
-    if (Owner() != nullptr) Owner()->Invalidate();
+    if (Owner() == nullptr) return;
+    const TRect now = BoundsRect();
+    const TRect& was = invalidated_;
+    Owner()->InvalidateRect(QRect(now.Left, now.Top, now.Right - now.Left, now.Bottom - now.Top) |
+                            QRect(was.Left, was.Top, was.Right - was.Left, was.Bottom - was.Top));
+    invalidated_ = now;
 }
 
 void TGraphicControl::SetVisible(bool visible) {

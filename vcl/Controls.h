@@ -101,12 +101,19 @@ public:
     using TControl::TControl;
     // Paints itself into the form's client surface, in client coordinates.
     virtual void Paint(QImage& surface) = 0;
+    // At a device pixel ratio other than 1, what must be drawn at the screen's resolution (text),
+    // over the enlarged surface; the painter works in client coordinates.
+    virtual void PaintSharp(QPainter&) {}
+    // Paints again where it is and where it was last painted.
     void Invalidate();
     TNotifyEvent OnClick;
     void SetVisible(bool visible) override;
 
 protected:
     void BoundsChanged() override { Invalidate(); }
+
+private:
+    TRect invalidated_{};  // the bounds when last invalidated
 };
 
 // A control backed by a real Qt widget, a child of the form's client area.

@@ -56,10 +56,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         form_->FrameChanged();  // the window manager's frame may have arrived since the last move
         QPainter p(this);
-        p.drawImage(0, 0, form_->ClientSurface());
+        p.setClipRegion(e->region());
+        p.drawImage(0, 0, form_->ScreenImage());
     }
     void mousePressEvent(QMouseEvent* e) override { Forward(0, e); }
     void mouseMoveEvent(QMouseEvent* e) override { Forward(1, e); }
@@ -131,7 +132,7 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
     for (const auto& p : description.Properties) Font.SetProperty(p.Name, p.Value);
     // The layout was designed for a text height of 13 pixels; at any other height everything
     // scales with the text.
-    const int textHeight = window_font::TextHeight(Font);
+    const int textHeight = window_font::LayoutTextHeight(Font);
     scale_ = textHeight == 13 ? 1.0 : textHeight / 13.0;
     ApplyProperties(this, description.Properties, handlers);
 
@@ -245,37 +246,104 @@ void TForm::MoveTo(int left, int top) { widget_->move(left, top); }
 void TForm::SetCursor(TCursor cursor) { cursor_ = cursor; }
 
 void TForm::Invalidate() {
-    dirty_ = true;
+    allDirty_ = true;
     widget_->update();
 }
 
+void TForm::InvalidateRect(const QRect& area) {
+    if (area.isEmpty()) return;
+    dirty_ |= area;
+    widget_->update(area);
+}
+
+namespace {
+QRect Bounds(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
+
+// Enlarges `area` of the logical surface into the screen image, each logical pixel a block.
+void EnlargeNearest(const QImage& surface, const QRect& area, QImage& screen) {
+    const qreal ratio = screen.devicePixelRatio();
+    const int y0 = static_cast<int>(std::floor(area.top() * ratio)), y1 = std::min(static_cast<int>(std::ceil((area.bottom() + 1) * ratio)), screen.height());
+    const int x0 = static_cast<int>(std::floor(area.left() * ratio)), x1 = std::min(static_cast<int>(std::ceil((area.right() + 1) * ratio)), screen.width());
+    std::vector<int> column(static_cast<size_t>(std::max(x1 - x0, 0)));
+    for (int x = x0; x < x1; ++x) column[x - x0] = std::min(static_cast<int>(x / ratio), surface.width() - 1);
+    for (int y = y0; y < y1; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(surface.constScanLine(std::min(static_cast<int>(y / ratio), surface.height() - 1)));
+        auto* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
+        for (int x = x0; x < x1; ++x) to[x] = from[column[x - x0]];
+    }
+}
+}  // namespace
+
 void TForm::Render() {
-    if (surface_.width() != clientWidth_ || surface_.height() != clientHeight_)
-        surface_ = QImage(std::max(clientWidth_, 1), std::max(clientHeight_, 1), QImage::Format_RGB32);
-    surface_.fill(ToQRgb(color_));
-    for (TGraphicControl* g : graphics_) {
-        if (!g->Visible()) continue;
+    const QSize size(std::max(clientWidth_, 1), std::max(clientHeight_, 1));
+    if (surface_.size() != size) {
+        surface_ = QImage(size, QImage::Format_RGB32);
+        allDirty_ = true;
+    }
+    const qreal ratio = widget_->devicePixelRatioF();
+    if (ratio == 1.0) {
+        screen_ = QImage();
+    } else if (screen_.isNull() || screen_.devicePixelRatio() != ratio || screen_.size() != (QSizeF(size) * ratio).toSize()) {
+        screen_ = QImage((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+        screen_.setDevicePixelRatio(ratio);
+        allDirty_ = true;
+    }
+    QRect area = allDirty_ ? surface_.rect() : dirty_ & surface_.rect();
+    // A control that is painted again paints all of itself, so whatever it overlaps joins in.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (TGraphicControl* g : graphics_)
+            if (g->Visible() && Bounds(g).intersects(area) && !area.contains(Bounds(g))) {
+                area |= Bounds(g);
+                grown = true;
+            }
+    }
+    area &= surface_.rect();
+    allDirty_ = false;
+    dirty_ = QRect();
+    if (area.isEmpty()) return;
+    const auto guarded = [](const std::function<void()>& paint) {
         try {
-            g->Paint(surface_);
+            paint();
         } catch (const Exception& e) {
             // Painting runs inside the platform's paint; the error box follows once it is done.
             const AnsiString message = e.Message();
             QTimer::singleShot(0, [message] { Dispatch([&] { throw Exception(message); }); });
         }
-    }
-    dirty_ = false;
+    };
+    QPainter(&surface_).fillRect(area, QColor(ToQRgb(color_)));
+    for (TGraphicControl* g : graphics_)
+        if (g->Visible() && Bounds(g).intersects(area)) guarded([&] { g->Paint(surface_); });
+    if (screen_.isNull()) return;
+    EnlargeNearest(surface_, area, screen_);
+    QPainter painter(&screen_);
+    painter.setClipRect(area);
+    for (TGraphicControl* g : graphics_)
+        if (g->Visible() && Bounds(g).intersects(area)) guarded([&] { g->PaintSharp(painter); });
 }
 
 const QImage& TForm::ClientSurface() {
-    if (dirty_) Render();
+    if (allDirty_ || !dirty_.isEmpty()) Render();
     return surface_;
+}
+
+const QImage& TForm::ScreenImage() {
+    ClientSurface();
+    return screen_.isNull() ? surface_ : screen_;
 }
 
 TColor TForm::ReadPixel(int x, int y) {
     constexpr TColor kInvalid = -1;
     if (x < 0 || y < 0 || x >= clientWidth_ || y >= clientHeight_) return kInvalid;
-    for (TWinControl* w : winControls_)
-        if (w->Visible() && w->BoundsRect().Contains(x, y)) return kInvalid;
+    // The screen pixel at the point: the top-left one of the point's block.
+    const qreal ratio = widget_->devicePixelRatioF();
+    const QPoint device(static_cast<int>(std::floor(x * ratio)), static_cast<int>(std::floor(y * ratio)));
+    for (TWinControl* w : winControls_) {
+        if (!w->Visible()) continue;
+        // Where the screen shows the child, its bounds rounded to whole screen pixels.
+        const QRect shown(QPoint(qRound(w->Left() * ratio), qRound(w->Top() * ratio)), QSize(qRound(w->Width() * ratio), qRound(w->Height() * ratio)));
+        if (shown.contains(device)) return kInvalid;
+    }
     if (widget_->isVisible()) {
         // Where another window lies over the point the screen does not show the surface: the
         // program's own windows (its info window, a message box) always lie above this one, and
@@ -285,7 +353,9 @@ TColor TForm::ReadPixel(int x, int y) {
             if (top != widget_ && top->isVisible() && !top->isMinimized() && top->frameGeometry().contains(global)) return kInvalid;
         if (desktop_windows::CoveredByOtherWindow(widget_, global)) return kInvalid;
     }
-    return FromQRgb(ClientSurface().pixel(x, y));
+    const QImage& shown = ScreenImage();
+    if (shown.devicePixelRatio() == 1.0) return FromQRgb(shown.pixel(x, y));
+    return FromQRgb(shown.pixel(std::min(device.x(), shown.width() - 1), std::min(device.y(), shown.height() - 1)));
 }
 
 TGraphicControl* TForm::GraphicAt(int x, int y) const {

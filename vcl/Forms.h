@@ -75,7 +75,12 @@ public:
     // and where a visible windowed child lies.
     const TCanvas Canvas;
     TColor ReadPixel(int x, int y);
+    // The client surface in logical pixels; at a device pixel ratio other than 1 what the screen
+    // shows is the screen image: the surface enlarged, with its text drawn at full resolution.
     const QImage& ClientSurface();
+    const QImage& ScreenImage();
+    // Whether text is drawn into the screen image rather than the client surface.
+    bool SharpText() const { return !screen_.isNull(); }
 
     void Show();
     void Hide();
@@ -94,6 +99,8 @@ public:
     // Scales a layout value by the ratio of the font's text height to the designed 13 pixels.
     int Scale(int value) const;
     void Invalidate();
+    // Only this part of the client area needs painting again.
+    void InvalidateRect(const QRect& area);
     void CursorChanged(TControl* control);
     const std::vector<TWinControl*>& WinControls() const { return winControls_; }
 
@@ -120,7 +127,9 @@ private:
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     double scale_ = 1.0;
-    bool dirty_ = true;
+    QRect dirty_;           // what needs painting again, in client coordinates
+    bool allDirty_ = true;
+    QImage screen_;         // at a device pixel ratio other than 1: what the screen shows
     bool shownOnce_ = false;
     bool toolWindow_ = false;
     bool stayOnTop_ = false;

@@ -20,12 +20,14 @@ int FontPixelSize(int points) {
 }
 
 QFont TFont::ToQFont() const {
-    // The bitmap face when it is installed (the toolkit finds its one registered strike by name);
-    // otherwise Liberation Sans, metric-compatible with the Windows sans faces.
-    QFont f(window_font::FaceInUse() ? QStringLiteral("MS Sans Serif") : QStringLiteral("Liberation Sans"));
+    // The bitmap face when it is installed and the screen shows one pixel per pixel (the toolkit
+    // finds its one registered strike by name); otherwise Liberation Sans, metric-compatible with
+    // the Windows sans faces, which also draws sharp at higher device pixel ratios.
+    const bool sharp = qGuiApp != nullptr && qGuiApp->devicePixelRatio() != 1.0;
+    QFont f(window_font::BitmapText() ? QStringLiteral("MS Sans Serif") : QStringLiteral("Liberation Sans"));
     f.setPixelSize(FontPixelSize(Size));
     // No shaping: the bitmap face would join "TM" into a trademark sign.
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
+    f.setStyleStrategy(sharp ? QFont::PreferNoShaping : QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
     f.setBold(Bold);
     f.setUnderline(Underline);
     f.setHintingPreference(QFont::PreferFullHinting);

@@ -24,6 +24,7 @@ public:
     TAlignment Alignment = taLeftJustify;
 
     void Paint(QImage& surface) override;
+    void PaintSharp(QPainter& painter) override;
     bool SetProperty(const std::string& name, const std::string& value) override;
     void Loaded() override;
 

@@ -105,7 +105,7 @@ std::unique_ptr<Face>& LoadedFace() {
 
 const Strike* StrikeFor(const TFont& font) {
     const auto& face = LoadedFace();
-    return face ? &face->For(FontPixelSize(font.Size)) : nullptr;
+    return face && BitmapText() ? &face->For(FontPixelSize(font.Size)) : nullptr;
 }
 
 int Width(const Strike& s, const AnsiString& text) {
@@ -133,6 +133,10 @@ bool UseFaceFile(const std::string& path) {
 
 bool FaceInUse() { return LoadedFace() != nullptr; }
 
+bool BitmapText() {
+    return FaceInUse() && (qGuiApp == nullptr || qGuiApp->devicePixelRatio() == 1.0);
+}
+
 QSize TextSize(const TFont& font, const AnsiString& text) {
     if (const Strike* s = StrikeFor(font)) return {Width(*s, text), s->height};
     const QFontMetrics m(font.ToQFont());
@@ -140,6 +144,11 @@ QSize TextSize(const TFont& font, const AnsiString& text) {
 }
 
 int TextHeight(const TFont& font) { return TextSize(font, {}).height(); }
+
+int LayoutTextHeight(const TFont& font) {
+    if (const auto& face = LoadedFace()) return face->For(FontPixelSize(font.Size)).height;
+    return TextHeight(font);
+}
 
 void DrawText(QImage& surface, const TFont& font, const QRect& box, Align align, const AnsiString& text) {
     const QRgb colour = ToQRgb(font.Color) | 0xFF000000u;

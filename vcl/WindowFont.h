@@ -21,12 +21,18 @@ inline constexpr const char* kFaceFile = "/usr/share/wine/fonts/ms_sans_serif.tt
 // Loads the face from `path` for all later text, or falls back to the stand-in when it cannot be
 // read (an empty path falls back at once). Returns whether the face is in use.
 bool UseFaceFile(const std::string& path);
-// Whether text comes from the bitmap face.
+// Whether the bitmap face is loaded.
 bool FaceInUse();
+// Whether text comes from it: only where one screen pixel shows one pixel, as its strikes are
+// drawn for that; above, the scalable stand-in draws text sharp at the screen's resolution.
+bool BitmapText();
 
 // Width and height of one line of text: the sum of its advances and the font's text height.
 QSize TextSize(const TFont& font, const AnsiString& text);
 int TextHeight(const TFont& font);
+// The text height the layout scales by: the bitmap face's whenever it is loaded, so a window has
+// the same layout at every device pixel ratio.
+int LayoutTextHeight(const TFont& font);
 
 enum class Align { Left, Center, Right };
 // Draws one line in the font's colour from the top of `box`, clipped to it.
