@@ -2,6 +2,7 @@
 // The main window's hot paths on Qt's offscreen platform: the update a pick makes, the repaint
 // that follows, and whole picking moves; plus resident memory over a long drag.
 // Usage: bench_window [benchmark flags]    or    bench_window --memory MOVES
+// At a device pixel ratio: QT_SCALE_FACTOR=2 bench_window
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -59,15 +60,17 @@ void BM_RepaintAfterUpdate(benchmark::State& state) {
     }
 }
 
+// A move with the button held, as the program meets it: the handler, then the message loop
+// paints what the move changed.
 void BM_PickMoveWithRepaint(benchmark::State& state) {
     StartDrag();
     long i = 0;
     for (auto _ : state) {
         Move(i++);
-        form->ClientWidget()->repaint();
         QApplication::processEvents();
     }
     Mouse->ReleaseCapture();
+    state.counters["ratio"] = form->ClientWidget()->devicePixelRatioF();
 }
 
 BENCHMARK(BM_PickUpdateHandlers)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ComCtrls.h"
 
+#include "Accessibility.h"
 #include "Forms.h"
 #include "QtText.h"
 #include "StdCtrls.h"
@@ -37,6 +38,7 @@ class UpDownWidget : public QWidget {
 public:
     explicit UpDownWidget(TUpDown* owner) : owner_(owner) {
         setFocusPolicy(Qt::NoFocus);
+        accessibility::Describe(this, owner);
         // Held down, an arrow repeats its step at the platform's spin-box delay and rate.
         repeat_.setSingleShot(false);
         QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
@@ -137,7 +139,10 @@ bool TUpDown::SetProperty(const std::string& name, const std::string& value) {
 // Panels with lowered borders on the button face; the last one runs to the right edge.
 class StatusBarWidget : public QWidget {
 public:
-    explicit StatusBarWidget(TStatusBar* owner) : owner_(owner) { setFocusPolicy(Qt::NoFocus); }
+    explicit StatusBarWidget(TStatusBar* owner) : owner_(owner) {
+        setFocusPolicy(Qt::NoFocus);
+        accessibility::Describe(this, owner);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -96,9 +96,18 @@ private:
 };
 
 // A control without a window of its own: the form paints it into its client surface.
+// What a painted control is to a screen reader.
+struct AccessibleFacts {
+    enum Kind { None, Text, Link, Graphic } kind = None;
+    AnsiString name;
+    AnsiString value;
+};
+
 class TGraphicControl : public TControl {
 public:
     using TControl::TControl;
+    // Nothing by default: a decoration.
+    virtual AccessibleFacts Accessible() const { return {}; }
     // Paints itself into the form's client surface, in client coordinates.
     virtual void Paint(QImage& surface) = 0;
     // At a device pixel ratio other than 1, what must be drawn at the screen's resolution (text),

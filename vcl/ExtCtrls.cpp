@@ -4,6 +4,9 @@
 #include "Forms.h"
 #include "Pictures.h"
 
+#include "codes/IntegerText.h"
+#include "codes/SysColors.h"
+
 #include <QPainter>
 
 void TShape::SetBrushColor(TColor color) {
@@ -34,6 +37,12 @@ bool TShape::SetProperty(const std::string& name, const std::string& value) {
     else if (name == "Shape" || name == "Brush.Style" || name == "Pen.Style") {  // rectangle, solid
     } else return TGraphicControl::SetProperty(name, value);
     return true;
+}
+
+AccessibleFacts TShape::Accessible() const {
+    const TColor rgb = ColorToRGB(brush_.Color);
+    return {AccessibleFacts::Graphic, "Farbe",
+            "Rot " + IntToStr(GetRValue(rgb)) + ", Gr\xFCn " + IntToStr(GetGValue(rgb)) + ", Blau " + IntToStr(GetBValue(rgb))};
 }
 
 void TBevel::Paint(QImage& surface) {
@@ -82,6 +91,11 @@ bool TBevel::SetProperty(const std::string& name, const std::string& value) {
 
 TImage::TImage(TForm* owner) : TGraphicControl(owner) {
     Picture.OnChange = [this] { Invalidate(); };
+}
+
+AccessibleFacts TImage::Accessible() const {
+    const TGraphic* g = Picture.Graphic();
+    return {AccessibleFacts::Graphic, "Bild", g == nullptr ? AnsiString() : IntToStr(g->Width()) + " x " + IntToStr(g->Height())};
 }
 
 void TImage::Paint(QImage& surface) {

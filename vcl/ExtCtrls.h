@@ -13,6 +13,8 @@ public:
     TColor BrushColor() const { return brush_.Color; }
     void SetBrushColor(TColor color);
     TPen Pen;
+    // A colour swatch: its colour's channels as its value.
+    AccessibleFacts Accessible() const override;
 
     void Paint(QImage& surface) override;
     bool SetProperty(const std::string& name, const std::string& value) override;
@@ -36,6 +38,7 @@ public:
     explicit TImage(TForm* owner);
     TPicture Picture;
     bool Stretch = false;
+    AccessibleFacts Accessible() const override;
 
     void Paint(QImage& surface) override;
     bool SetProperty(const std::string& name, const std::string& value) override;

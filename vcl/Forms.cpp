@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Forms.h"
 
+#include "Accessibility.h"
 #include "ComCtrls.h"
 #include "DesktopColors.h"
 #include "DesktopWindows.h"
@@ -48,6 +49,7 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        accessibility::Describe(this, form);
         // Alt+F4 closes the window also where no window manager takes the key; where one does,
         // the key never arrives and its close request does the same.
         auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -159,6 +161,7 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
         const auto field = fields.find(component->Name());
         if (field != fields.end()) field->second(component);
     }
+    accessibility::NameFieldsByLabels(this);
 
     // The tab order: windowed tab stops by TabOrder, wrapping from the last to the first.
     std::vector<TWinControl*> stops;
@@ -534,6 +537,7 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
         for (auto& form : forms_) form->ApplicationActivated(state == Qt::ApplicationActive);
     });
     window_font::UseFaceFile(window_font::kFaceFile);
+    accessibility::Install();
     // The whole interface is German, whatever the user's locale: the toolkit's own texts too
     // (context menus, the file dialog's buttons).
     static QTranslator toolkitTexts;

@@ -103,6 +103,7 @@ public:
     void InvalidateRect(const QRect& area);
     void CursorChanged(TControl* control);
     const std::vector<TWinControl*>& WinControls() const { return winControls_; }
+    const std::vector<TGraphicControl*>& GraphicControls() const { return graphics_; }
 
     TMouseMoveEvent OnMouseMove;
     std::function<void()> OnClosed;

@@ -62,6 +62,10 @@ void TLabel::PaintSharp(QPainter& painter) {
     painter.restore();
 }
 
+AccessibleFacts TLabel::Accessible() const {
+    return {OnClick ? AccessibleFacts::Link : AccessibleFacts::Text, caption_, {}};
+}
+
 bool TLabel::SetProperty(const std::string& name, const std::string& value) {
     if (Font.SetProperty(name, value)) Invalidate();
     else if (name == "Caption") SetCaption(value);

@@ -25,6 +25,8 @@ public:
 
     void Paint(QImage& surface) override;
     void PaintSharp(QPainter& painter) override;
+    // Text, or a link where a click does something.
+    AccessibleFacts Accessible() const override;
     bool SetProperty(const std::string& name, const std::string& value) override;
     void Loaded() override;
 
