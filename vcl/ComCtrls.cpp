@@ -19,6 +19,8 @@ namespace {
 
 // Button face, as clBtnFace resolves it: from the desktop's palette.
 QColor Face() { return QColor(ToQRgb(clBtnFace)); }
+// Text on it, as clBtnText resolves it, so a dark desktop gets light text.
+QColor FaceText() { return QColor(ToQRgb(static_cast<TColor>(0x80000012))); }
 const QColor kShadow(128, 128, 128);
 const QColor kLight(255, 255, 255);
 
@@ -155,7 +157,7 @@ protected:
             const int w = last ? width() - x : owner_->panels_[i].Width;
             const QRect r(x, 2, w - 2, height() - 2);
             Edge(p, r.adjusted(0, 0, -1, -1), true);
-            p.setPen(Qt::black);
+            p.setPen(FaceText());
             p.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, ToQString(owner_->panels_[i].Text));
             x += w;
         }

@@ -208,15 +208,21 @@ TEST_F(MainWindow, FieldsFollowTheDesktopPalette) {
     QApplication::setPalette(original);
 }
 
-// The status bar is a button-face surface, in the desktop's button-face colour.
-TEST_F(MainWindow, TheStatusBarTakesTheDesktopsButtonFace) {
+// The status bar is a button-face surface, in the desktop's button-face colour, its text in the
+// desktop's button-text colour: light on a dark desktop.
+TEST_F(MainWindow, TheStatusBarTakesTheDesktopsButtonFaceAndText) {
     const QPalette original = QApplication::palette();
     QPalette other = original;
-    other.setColor(QPalette::Button, QColor(90, 60, 30));
+    other.setColor(QPalette::Button, QColor(50, 40, 30));
+    other.setColor(QPalette::ButtonText, QColor(240, 230, 200));
     for (const QPalette& palette : {original, other}) {
         QApplication::setPalette(palette);
         const QImage shot = Form1->StatusBar1->Widget()->grab().toImage();
         EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() / 2), palette.color(QPalette::Button));
+        int text = 0;  // "Spectrum: Alle Farben" in the second panel
+        for (int y = 3; y < shot.height() - 2; ++y)
+            for (int x = 160; x < 260; ++x) text += shot.pixelColor(x, y) == palette.color(QPalette::ButtonText) ? 1 : 0;
+        EXPECT_GT(text, 20) << palette.color(QPalette::ButtonText).name().toStdString();
     }
     QApplication::setPalette(original);
 }
