@@ -125,6 +125,10 @@ bool CoveredByOtherWindow(const QWidget* window, QPoint global) {
     return false;
 }
 
+bool WindowPositionsKnown() {
+    return qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 long StackingReads() {
     Stacking* stacking = TheStacking();
     return stacking != nullptr ? stacking->Reads() : 0;

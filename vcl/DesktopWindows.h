@@ -15,6 +15,10 @@ namespace desktop_windows {
 // costs no round trip while nothing changes. False where the window system cannot tell.
 bool CoveredByOtherWindow(const QWidget* window, QPoint global);
 
+// Whether the window system tells where windows are on screen: not on Wayland, where the
+// compositor places windows and keeps their positions to itself.
+bool WindowPositionsKnown();
+
 // How often the stacking order has been read from the server.
 long StackingReads();
 

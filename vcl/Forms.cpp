@@ -347,10 +347,11 @@ TColor TForm::ReadPixel(int x, int y) {
         const QRect shown(QPoint(qRound(w->Left() * ratio), qRound(w->Top() * ratio)), QSize(qRound(w->Width() * ratio), qRound(w->Height() * ratio)));
         if (shown.contains(device)) return kInvalid;
     }
-    if (widget_->isVisible()) {
+    if (widget_->isVisible() && desktop_windows::WindowPositionsKnown()) {
         // Where another window lies over the point the screen does not show the surface: the
         // program's own windows (its info window, a message box) always lie above this one, and
-        // the window system tells of other programs' windows.
+        // the window system tells of other programs' windows. Where positions are not known
+        // (Wayland) nothing can be said of other windows: the read gives the surface's colour.
         const QPoint global = widget_->mapToGlobal(QPoint(x, y));
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != widget_ && top->isVisible() && !top->isMinimized() && top->frameGeometry().contains(global)) return kInvalid;

@@ -31,7 +31,8 @@ void ActivateForm(TForm* form) {
 }
 
 int RunFormTests(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (the Wayland run names one).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     InstallTestSeams();
     TApplication application;
