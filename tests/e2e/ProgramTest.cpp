@@ -197,6 +197,13 @@ TEST_P(Program, AltF4HidesTheInfoWindowThenEndsTheProgram) {
     EXPECT_EQ(program->WaitForExit(20), 0);
 }
 
+// Closing the main window ends the program, the info window shown or not.
+TEST_P(Program, BeendenWithTheInfoWindowShownEndsTheProgram) {
+    ASSERT_FALSE(InfoWindow().empty());
+    program->ClickClient(456 + 37, 332 + 12);  // "Beenden"
+    EXPECT_EQ(program->WaitForExit(20), 0);
+}
+
 // Stay on top only while the program is active: another program's window may then cover the info
 // window, which stays directly above the main window and rises again with the program.
 TEST_P(Program, TheInfoWindowStaysOnTopOnlyWhileTheProgramIsActive) {

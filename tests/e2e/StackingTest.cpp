@@ -44,6 +44,15 @@ protected:
         return false;
     }
 
+    // A plain top-level window at (100, 100), shown and drawn.
+    static std::unique_ptr<QWidget> ShownWindow() {
+        auto window = std::make_unique<QWidget>();
+        window->setGeometry(100, 100, 400, 300);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
     static std::unique_ptr<VirtualDesktop> desktop;
     static std::unique_ptr<QApplication> app;
 };
@@ -52,10 +61,8 @@ std::unique_ptr<VirtualDesktop> Stacking::desktop;
 std::unique_ptr<QApplication> Stacking::app;
 
 TEST_F(Stacking, ReadsTheOrderOnceAndAgainOnlyWhenItChanges) {
-    QWidget window;
-    window.setGeometry(100, 100, 400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shown = ShownWindow();
+    QWidget& window = *shown;
     const QPoint point = window.mapToGlobal(QPoint(200, 150));
     ASSERT_TRUE(Within([&] { return !desktop_windows::CoveredByOtherWindow(&window, point); }));
 
@@ -82,10 +89,8 @@ TEST_F(Stacking, ReadsTheOrderOnceAndAgainOnlyWhenItChanges) {
 // What the cache saves, measured side by side: reads with the order known against reads that
 // each find it changed. Printed for the record, never asserted.
 TEST_F(Stacking, ACachedReadCostsNoRoundTrip) {
-    QWidget window;
-    window.setGeometry(100, 100, 400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shown = ShownWindow();
+    QWidget& window = *shown;
     const QPoint point = window.mapToGlobal(QPoint(200, 150));
     constexpr int kReads = 2000;
     QElapsedTimer timer;
