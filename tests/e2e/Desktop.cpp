@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -89,12 +90,23 @@ std::vector<long> NumbersIn(const std::string& text) {
 }
 
 VirtualDesktop::VirtualDesktop(WindowManager wm) {
-    for (int n = 90 + getpid() % 50;; ++n) {
-        if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
-        display_ = ":" + std::to_string(n);
-        break;
+    // The server picks a free display itself and names it on a pipe, so that test programs
+    // running side by side never share one.
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe for Xvfb");
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, ":0");
+    close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    while (poll(&ready, 1, 20000) > 0) {
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
     }
-    server_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, display_);
+    close(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb named no display");
+    display_ = ":" + number;
     bool up = false;
     for (int i = 0; i < 100 && !up; ++i) {
         up = On(display_, {"xdpyinfo"}).status == 0;

@@ -8,7 +8,9 @@
 #include <QColor>
 
 #include <cstdio>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -52,6 +54,18 @@ protected:
         char code[8];
         std::snprintf(code, sizeof code, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         return code;
+    }
+    // Waits (up to ten seconds) until the desktop shows what `done` looks for.
+    template <class F>
+    static bool Eventually(F done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool Above(const std::string& window) const {
+        return desktop->Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }
     std::string InfoWindow() const {
         program->ClickClient(456 + 37, 280 + 12);  // "? Info ?"
@@ -126,9 +140,14 @@ TEST_P(Program, DraggingOutOfTheWindowEndsOnTheInvalidValue) {
 TEST_P(Program, ThePictureUnderTheInfoWindowPicksTheInvalidValue) {
     const std::string info = InfoWindow();
     ASSERT_FALSE(info.empty());
-    program->Do({"sleep", "0.5"});
-    const QRect client = desktop->ClientRect(info);
-    const FrameExtents f = desktop->Frame(info);
+    QRect client;
+    FrameExtents f;
+    // The window manager's frame arrives after the window: the centring follows it.
+    Eventually([&] {
+        client = desktop->ClientRect(info);
+        f = desktop->Frame(info);
+        return client.y() - f.top == (1024 - (148 + f.top + f.bottom)) / 2 && (f.top > 0 || !desktop->HasWindowManager());
+    });
     EXPECT_EQ(client.size(), QSize(360, 148));
     EXPECT_EQ(client.x() - f.left, (1280 - (360 + f.left + f.right)) / 2);
     EXPECT_EQ(client.y() - f.top, (1024 - (148 + f.top + f.bottom)) / 2);
@@ -163,8 +182,10 @@ TEST_P(Program, AnotherProgramsWindowOverThePictureHidesItFromThePick) {
                                         "Anderes Programm"});
     const std::string window = desktop->FindWindow("xmessage");
     ASSERT_FALSE(window.empty());
-    if (desktop->HasWindowManager()) desktop->KeepAbove(window);
-    program->Do({"sleep", "0.5"});
+    if (desktop->HasWindowManager()) {
+        desktop->KeepAbove(window);
+        EXPECT_TRUE(Eventually([&] { return Above(window); }));
+    }
     ChooseCppNotation();
     const QPoint target = desktop->ClientRect(window).translated(-program->X(), -program->Y()).center();
     const QPoint pointer = target - PickPoint({0, 0});
@@ -174,7 +195,7 @@ TEST_P(Program, AnotherProgramsWindowOverThePictureHidesItFromThePick) {
     program->Screenshot(Shot("other-window"));
 
     desktop->Stop(other);
-    program->Do({"sleep", "0.5"});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(window); }));
     program->DragClient({pointer.x() - 150, pointer.y()}, pointer);
     CopyCode();
     EXPECT_NE(program->Clipboard(), "0xFFFFFFFF");
@@ -188,10 +209,12 @@ TEST_P(Program, AltF4HidesTheInfoWindowThenEndsTheProgram) {
     const std::string info = InfoWindow();
     ASSERT_FALSE(info.empty());
     program->Do({"sleep", "0.5"});
+    if (desktop->HasWindowManager()) {
+        EXPECT_TRUE(Eventually([&] { return desktop->ActiveWindow() == info; }));
+    }
     program->Do({"key", "alt+F4"});
-    program->Do({"sleep", "0.5"});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(info); }));
     EXPECT_TRUE(program->Running());
-    EXPECT_FALSE(desktop->Viewable(info));
     program->ClickClient(300, 345);
     program->Do({"key", "alt+F4"});
     EXPECT_EQ(program->WaitForExit(20), 0);
@@ -210,30 +233,29 @@ TEST_P(Program, TheInfoWindowStaysOnTopOnlyWhileTheProgramIsActive) {
     if (!desktop->HasWindowManager()) GTEST_SKIP() << "stacking and activation are the window manager's";
     const std::string info = InfoWindow();
     ASSERT_FALSE(info.empty());
-    program->Do({"sleep", "0.5"});
-    EXPECT_NE(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    EXPECT_TRUE(Eventually([&] { return Above(info); }));
 
     desktop->Start({"xmessage", "-geometry", "300x200+20+20", "Anderes Programm"});
     const std::string other = desktop->FindWindow("xmessage");
     ASSERT_FALSE(other.empty());
     const QRect otherClient = desktop->ClientRect(other);
     program->Do({"mousemove", std::to_string(otherClient.x() + 20), std::to_string(otherClient.y() + 20), "click", "1"});
-    program->Do({"sleep", "0.5"});
+    const std::vector<std::string> otherOnTop = {program->Window(), info, other};
+    Eventually([&] { return desktop->ActiveWindow() == other && !Above(info) && desktop->Stacking() == otherOnTop; });
     EXPECT_EQ(desktop->ActiveWindow(), other);
-    EXPECT_EQ(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
-    EXPECT_EQ(desktop->Stacking(), (std::vector<std::string>{program->Window(), info, other}));
+    EXPECT_FALSE(Above(info));
+    EXPECT_EQ(desktop->Stacking(), otherOnTop);
 
     program->ClickClient(3, 3);  // back to the program
-    program->Do({"sleep", "0.5"});
+    Eventually([&] { return desktop->ActiveWindow() == program->Window() && Above(info) && desktop->Stacking().back() == info; });
     EXPECT_EQ(desktop->ActiveWindow(), program->Window());
-    EXPECT_NE(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    EXPECT_TRUE(Above(info));
     EXPECT_EQ(desktop->Stacking().back(), info);
 
     // Closed while active, the info window hands the activation to the main window.
     program->Do({"windowactivate", "--sync", info});
     program->Do({"key", "alt+F4"});
-    program->Do({"sleep", "0.5"});
-    EXPECT_EQ(desktop->ActiveWindow(), program->Window());
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(info) && desktop->ActiveWindow() == program->Window(); }));
 }
 
 }  // namespace
