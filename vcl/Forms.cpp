@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMouseEvent>
@@ -326,6 +325,8 @@ void TForm::Render() {
 }
 
 const QImage& TForm::ClientSurface() {
+    // Moved to a screen of another device pixel ratio: everything is painted anew.
+    if (widget_->devicePixelRatioF() != (screen_.isNull() ? 1.0 : screen_.devicePixelRatio())) allDirty_ = true;
     if (allDirty_ || !dirty_.isEmpty()) Render();
     return surface_;
 }
