@@ -30,9 +30,7 @@ void Remember(QWidget* widget, T* object) {
     QObject::connect(widget, &QObject::destroyed, [widget] { Described().remove(widget); });
 }
 
-QRect OnScreen(const QWidget* widget, const TRect& r) {
-    return {widget->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Right - r.Left, r.Bottom - r.Top)};
-}
+QRect OnScreen(const QWidget* widget, const TRect& r) { return ToQRect(r).translated(widget->mapToGlobal(QPoint(0, 0))); }
 
 // A child without a widget of its own: a painted control, or a panel of the status bar.
 class Part : public QAccessibleInterface, public QAccessibleActionInterface {

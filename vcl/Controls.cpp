@@ -56,8 +56,7 @@ void TGraphicControl::Invalidate() {
     if (Owner() == nullptr) return;
     const TRect now = BoundsRect();
     const TRect& was = invalidated_;
-    Owner()->InvalidateRect(QRect(now.Left, now.Top, now.Right - now.Left, now.Bottom - now.Top) |
-                            QRect(was.Left, was.Top, was.Right - was.Left, was.Bottom - was.Top));
+    Owner()->InvalidateRect(ToQRect(now) | ToQRect(was));
     invalidated_ = now;
 }
 

@@ -5,6 +5,8 @@
 #include "codes/Color.h"
 #include "Seams.h"
 
+#include <QRect>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +66,7 @@ struct TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
 };
+inline QRect ToQRect(const TRect& r) { return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
 
 class TControl : public TComponent {
 public:

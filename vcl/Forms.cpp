@@ -259,7 +259,7 @@ void TForm::InvalidateRect(const QRect& area) {
 }
 
 namespace {
-QRect Bounds(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
+QRect Bounds(const TControl* c) { return ToQRect(c->BoundsRect()); }
 
 // Enlarges `area` of the logical surface into the screen image, each logical pixel a block.
 void EnlargeNearest(const QImage& surface, const QRect& area, QImage& screen) {

@@ -45,20 +45,16 @@ void TLabel::Paint(QImage& surface) {
     const QRect r(Left(), Top(), Width(), Height());
     if (!Transparent) QPainter(&surface).fillRect(r, QColor(ToQRgb(Color)));
     if (Owner() != nullptr && Owner()->SharpText()) return;  // drawn by PaintSharp
-    using window_font::Align;
-    window_font::DrawText(surface, Font, r, Alignment == taCenter ? Align::Center : Alignment == taRightJustify ? Align::Right : Align::Left,
-                          caption_);
+    window_font::DrawText(surface, Font, r, TextAlign(), caption_);
 }
 
 void TLabel::PaintSharp(QPainter& painter) {
-    const QRect r(Left(), Top(), Width(), Height());
-    painter.save();
-    painter.setClipRect(r, Qt::IntersectClip);
-    painter.setFont(Font.ToQFont());
-    painter.setPen(QColor(ToQRgb(Font.Color)));
-    const int h = Alignment == taCenter ? Qt::AlignHCenter : Alignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(r, Qt::AlignTop | h, ToQString(caption_));
-    painter.restore();
+    window_font::DrawText(painter, Font, ToQRect(BoundsRect()), TextAlign(), caption_);
+}
+
+window_font::Align TLabel::TextAlign() const {
+    using window_font::Align;
+    return Alignment == taCenter ? Align::Center : Alignment == taRightJustify ? Align::Right : Align::Left;
 }
 
 AccessibleFacts TLabel::Accessible() const {

@@ -2,6 +2,7 @@
 #pragma once
 // Labels, edit fields, drop-down lists and push buttons.
 #include "Controls.h"
+#include "WindowFont.h"
 #include "Graphics.h"
 
 #include <vector>
@@ -32,6 +33,7 @@ public:
 
 private:
     void AdjustSize();
+    window_font::Align TextAlign() const;
     AnsiString caption_;
     bool loaded_ = false;
 };

@@ -155,11 +155,7 @@ void DrawText(QImage& surface, const TFont& font, const QRect& box, Align align,
     const Strike* s = StrikeFor(font);
     if (s == nullptr || surface.depth() != 32) {
         QPainter painter(&surface);
-        painter.setClipRect(box);
-        painter.setFont(font.ToQFont());
-        painter.setPen(QColor(colour));
-        const int h = align == Align::Center ? Qt::AlignHCenter : align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
-        painter.drawText(box, Qt::AlignTop | h, ToQString(text));
+        DrawText(painter, font, box, align, text);
         return;
     }
     const QRect clip = box.intersected(surface.rect());
@@ -186,6 +182,16 @@ void DrawText(QImage& surface, const TFont& font, const QRect& box, Align align,
     }
     if (font.Underline)
         for (int x = start; x < pen; ++x) plot(x, baseline + 1);
+}
+
+void DrawText(QPainter& painter, const TFont& font, const QRect& box, Align align, const AnsiString& text) {
+    painter.save();
+    painter.setClipRect(box, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter.setFont(font.ToQFont());
+    painter.setPen(QColor(ToQRgb(font.Color)));
+    const int h = align == Align::Center ? Qt::AlignHCenter : align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(box, Qt::AlignTop | h, ToQString(text));
+    painter.restore();
 }
 
 }  // namespace window_font

@@ -11,6 +11,7 @@
 
 #include <string>
 
+class QPainter;
 class TFont;
 
 namespace window_font {
@@ -37,5 +38,7 @@ int LayoutTextHeight(const TFont& font);
 enum class Align { Left, Center, Right };
 // Draws one line in the font's colour from the top of `box`, clipped to it.
 void DrawText(QImage& surface, const TFont& font, const QRect& box, Align align, const AnsiString& text);
+// The same through a painter, with the face the toolkit draws (the stand-in above 1x).
+void DrawText(QPainter& painter, const TFont& font, const QRect& box, Align align, const AnsiString& text);
 
 }  // namespace window_font
