@@ -41,16 +41,20 @@ public:
     explicit UpDownWidget(TUpDown* owner) : owner_(owner) {
         setFocusPolicy(Qt::NoFocus);
         accessibility::Describe(this, owner);
-        // Held down, an arrow repeats its step at the platform's spin-box delay and rate.
-        repeat_.setSingleShot(false);
+        // Held down, an arrow repeats its step at the platform's spin-box delay and rate. A modal
+        // loop that comes up (an error box from the field's change handler) ends the press: the
+        // release goes to the box, and one click must bring at most one box.
+        repeat_.setSingleShot(true);
         QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
-            repeat_.setInterval(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
-            if (pressed_ < 0) return repeat_.stop();
+            if (pressed_ < 0) return;
             const int before = owner_->Position();
-            owner_->Step(pressed_ == 0 ? 1 : -1);
-            if (owner_->Position() == before) repeat_.stop();  // at its limit
+            if (!StepOnce()) return;
+            if (owner_->Position() == before) return EndPress();  // at its limit
+            repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
         });
     }
+    // Whether an arrow is held down, for tests and screen readers.
+    bool Pressed() const { return pressed_ >= 0; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -73,19 +77,31 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         pressed_ = e->position().y() < height() / 2 ? 0 : 1;
+        loopsAtPress_ = modal_loops::Started();
         update();
-        owner_->Step(pressed_ == 0 ? 1 : -1);
-        repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
+        if (StepOnce()) repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
     }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        pressed_ = -1;
+    void mouseReleaseEvent(QMouseEvent*) override { EndPress(); }
+    void hideEvent(QHideEvent*) override { EndPress(); }
+
+private:
+    // One step of the held arrow; false, with the press ended, when a modal loop came up during it.
+    bool StepOnce() {
+        if (modal_loops::Started() == loopsAtPress_) owner_->Step(pressed_ == 0 ? 1 : -1);
+        if (modal_loops::Started() == loopsAtPress_ && pressed_ >= 0) return true;
+        EndPress();
+        return false;
+    }
+    void EndPress() {
         repeat_.stop();
+        if (pressed_ < 0) return;
+        pressed_ = -1;
         update();
     }
 
-private:
     TUpDown* owner_;
     int pressed_ = -1;
+    unsigned long long loopsAtPress_ = 0;
     QTimer repeat_;
 };
 

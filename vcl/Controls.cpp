@@ -6,20 +6,57 @@
 #include "codes/ColorText.h"
 #include "codes/IntegerText.h"
 
+#include <QCoreApplication>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
-void Dispatch(const std::function<void()>& handler) {
+#include <algorithm>
+
+namespace {
+int noModalDepth = 0;
+std::vector<AnsiString> waitingReports;
+
+void ShowWhenFree(const AnsiString& message) {
+    if (std::find(waitingReports.begin(), waitingReports.end(), message) != waitingReports.end()) return;
+    waitingReports.push_back(message);
+    QTimer::singleShot(0, QCoreApplication::instance(), [message] {
+        std::erase(waitingReports, message);
+        if (Application != nullptr) Application->ShowException(Exception(message));
+    });
+}
+
+void Report(const Exception& e) {
+    Mouse->ReleaseCapture();
+    if (Application == nullptr) return;
+    if (NoModalLoopHere::Active()) ShowWhenFree(e.Message());
+    else Application->ShowException(e);
+}
+}  // namespace
+
+bool Dispatch(const std::function<void()>& handler) {
     try {
         handler();
+        return true;
     } catch (const Exception& e) {
-        Mouse->ReleaseCapture();
-        Application->ShowException(e);
+        Report(e);
     } catch (const std::exception&) {
-        Mouse->ReleaseCapture();
-        Application->ShowException(Exception(""));
+        Report(Exception(""));
     }
+    return false;
 }
+
+NoModalLoopHere::NoModalLoopHere() { ++noModalDepth; }
+NoModalLoopHere::~NoModalLoopHere() { --noModalDepth; }
+bool NoModalLoopHere::Active() { return noModalDepth > 0; }
+
+namespace modal_loops {
+namespace {
+unsigned long long started = 0;
+}
+void Starting() { ++started; }
+unsigned long long Started() { return started; }
+}  // namespace modal_loops
 
 bool TComponent::SetProperty(const std::string&, const std::string&) { return false; }
 

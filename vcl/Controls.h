@@ -44,7 +44,29 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 // Runs one event handler. An exception escaping it releases any mouse capture and is shown
 // in the application's error box; the event then ends normally. Nested events have their own guard.
-void Dispatch(const std::function<void()>& handler);
+// Inside a paint the box waits until the paint has ended (see NoModalLoopHere).
+// True when the handler ran to its end.
+bool Dispatch(const std::function<void()>& handler);
+
+// Held for the length of a paint, or any other event that must finish before a modal loop may
+// run. Meanwhile the dispatch guard keeps what it would show and shows it, once, when the event
+// loop is next free; the same message waiting twice is shown once.
+class NoModalLoopHere {
+public:
+    NoModalLoopHere();
+    ~NoModalLoopHere();
+    NoModalLoopHere(const NoModalLoopHere&) = delete;
+    NoModalLoopHere& operator=(const NoModalLoopHere&) = delete;
+    static bool Active();
+};
+
+// Every modal loop (the error box, a dialog, a popup menu) counts itself here as it starts, so
+// that whatever outlives a single event (a held spinner's repeat) can tell that one came up
+// and end there.
+namespace modal_loops {
+void Starting();
+unsigned long long Started();
+}  // namespace modal_loops
 
 class TComponent : public TObject {
 public:

@@ -55,12 +55,15 @@ QRect Fitted(const QSize& picture, const QRect& frame) {
 
 // The picture drawn for a preview at `size` over the window colour: what it would show
 // stretched to that size, decoded for that size and no larger. Drawing it is the picture's
-// first drawing, so a decoding error goes to the error box (once: the picture reports once).
-QImage DrawnForPreview(TGraphic& graphic, const QSize& size) {
+// first drawing, so a decoding error goes to the error box; `failed` then says so, and the
+// caller draws the picture no more, so the error is reported once.
+QImage DrawnForPreview(TGraphic& graphic, const QSize& size, bool& failed) {
     if (size.isEmpty()) return {};
     QImage image(size, QImage::Format_RGB32);
     image.fill(ToQRgb(kWindowColour));
-    Dispatch([&] { graphic.DrawPreview(image, TRect{0, 0, size.width(), size.height()}); });
+    if (failed) return image;
+    failed = !Dispatch([&] { graphic.DrawPreview(image, TRect{0, 0, size.width(), size.height()}); });
+    if (failed) image.fill(ToQRgb(kWindowColour));
     return image;
 }
 
@@ -74,7 +77,7 @@ void PaintPicture(QPainter& p, const QImage& picture, const QRect& frame) {
 
 class PreviewWindow : public QDialog {
 public:
-    PreviewWindow(TGraphic& graphic, QWidget* parent) : QDialog(parent) {
+    PreviewWindow(TGraphic& graphic, bool& failed, QWidget* parent) : QDialog(parent) {
         setWindowTitle(QStringLiteral("Preview"));
         setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         setModal(true);
@@ -84,11 +87,12 @@ public:
         resize(w, h);
         move(screen.left() + (screen.width() - w) / 2, screen.top() + (screen.height() - h) / 2);
         // Drawn once at the size it opens with; a resized window scales that.
-        picture_ = DrawnForPreview(graphic, Fitted(QSize(graphic.Width(), graphic.Height()), rect().adjusted(6, 6, -6, -6)).size());
+        picture_ = DrawnForPreview(graphic, Fitted(QSize(graphic.Width(), graphic.Height()), rect().adjusted(6, 6, -6, -6)).size(), failed);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const NoModalLoopHere painting;
         QPainter p(this);
         p.fillRect(rect(), QColor(ToQRgb(kWindowColour)));
         PaintPicture(p, picture_, rect().adjusted(6, 6, -6, -6));
@@ -107,6 +111,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // The picture's first drawing happens here: an error it meets is shown after the paint.
+        const NoModalLoopHere painting;
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Window));
         p.setPen(palette().color(QPalette::Dark));
@@ -142,6 +148,7 @@ void PicturePreviewPane::ShowFile(const QString& path) {
     shownPath_ = path;
     graphic_.reset();
     drawn_ = QImage();
+    failed_ = false;
     try {
         graphic_ = ReadPictureFile(FileNameFromNative(path));
     } catch (const std::exception&) {
@@ -165,7 +172,7 @@ const QImage& PicturePreviewPane::DrawnAt(const QRect& frame) {
         return drawn_;
     }
     const QSize size = Fitted(QSize(graphic_->Width(), graphic_->Height()), frame).size();
-    if (drawn_.size() != size) drawn_ = DrawnForPreview(*graphic_, size);
+    if (drawn_.size() != size) drawn_ = DrawnForPreview(*graphic_, size, failed_);
     return drawn_;
 }
 
@@ -173,7 +180,8 @@ const QImage& PicturePreviewPane::Picture() { return DrawnAt(area_->Frame()); }
 
 void PicturePreviewPane::OpenPreviewWindow() {
     if (graphic_ == nullptr) return;
-    PreviewWindow window(*graphic_, this);
+    PreviewWindow window(*graphic_, failed_, this);
+    modal_loops::Starting();
     window.exec();
 }
 
@@ -214,6 +222,7 @@ bool TOpenPictureDialog::Execute() {
         });
     }
 
+    modal_loops::Starting();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName_ = FileNameFromNative(dialog.selectedFiles().front());
     filterIndex_ = static_cast<int>(labels.indexOf(dialog.selectedNameFilter())) + 1;

@@ -51,6 +51,7 @@ private:
     QPushButton* button_;
     std::unique_ptr<TGraphic> graphic_;
     QImage drawn_;  // graphic_ drawn at drawn_.size()
+    bool failed_ = false;  // its drawing failed and was reported: it is drawn no more
     QString shownPath_;
 };
 

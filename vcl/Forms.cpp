@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
-#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -59,6 +58,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         form_->FrameChanged();  // the window manager's frame may have arrived since the last move
+        const NoModalLoopHere painting;
         QPainter p(this);
         p.setClipRegion(e->region());
         p.drawImage(0, 0, form_->ScreenImage());
@@ -73,6 +73,29 @@ protected:
             form_->owner_->widget_->activateWindow();
         if (form_->OnClosed) form_->OnClosed();
     }
+    void showEvent(QShowEvent*) override {
+        if (windowHandle() != nullptr && !watchingWindow_) {
+            windowHandle()->installEventFilter(this);
+            watchingWindow_ = true;
+        }
+    }
+    // A drag that began on the client surface goes on until the left button is released, also
+    // when a modal box came up and went meanwhile. The toolkit forgets where such a drag began
+    // once a modal window has been shown and then drops every move with the button held: the
+    // window's own events are taken here first, so that the form sees each one, as it would
+    // have without the box.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != windowHandle() || !leftHeld_) return QWidget::eventFilter(watched, e);
+        if (e->type() != QEvent::MouseMove && e->type() != QEvent::MouseButtonRelease) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (!(m->buttons() & Qt::LeftButton) && m->type() == QEvent::MouseMove) {
+            leftHeld_ = false;  // released while a box had the mouse: the drag is over
+            return false;
+        }
+        if (QWidget::mouseGrabber() != nullptr && QWidget::mouseGrabber() != this) return false;
+        Forward(e->type() == QEvent::MouseMove ? 1 : 2, m);
+        return true;
+    }
     void moveEvent(QMoveEvent*) override { form_->FrameChanged(); }
     void resizeEvent(QResizeEvent*) override { form_->FrameChanged(); }
     void hideEvent(QHideEvent*) override { form_->centring_ = false; }
@@ -84,10 +107,14 @@ protected:
 
 private:
     void Forward(int kind, QMouseEvent* e) {
+        if (kind == 0 && e->button() == Qt::LeftButton) leftHeld_ = true;
+        if (kind == 2 && e->button() == Qt::LeftButton) leftHeld_ = false;
         const QPoint p = e->position().toPoint();
         form_->MouseEvent(kind, p.x(), p.y(), e->button(), e->buttons(), e->modifiers());
     }
     TForm* form_;
+    bool watchingWindow_ = false;
+    bool leftHeld_ = false;  // the left button went down on the client surface and is not yet up
 };
 
 TForm::TForm()
@@ -304,15 +331,10 @@ void TForm::Render() {
     allDirty_ = false;
     dirty_ = QRect();
     if (area.isEmpty()) return;
-    const auto guarded = [](const std::function<void()>& paint) {
-        try {
-            paint();
-        } catch (const Exception& e) {
-            // Painting runs inside the platform's paint; the error box follows once it is done.
-            const AnsiString message = e.Message();
-            QTimer::singleShot(0, [message] { Dispatch([&] { throw Exception(message); }); });
-        }
-    };
+    // Rendering may run inside the platform's paint or halfway through a pick's read: a picture
+    // that fails shows nothing, and the error box follows once the event has ended.
+    const NoModalLoopHere rendering;
+    const auto guarded = [](const std::function<void()>& paint) { Dispatch(paint); };
     QPainter(&surface_).fillRect(area, QColor(ToQRgb(color_)));
     for (TGraphicControl* g : graphics_)
         if (g->Visible() && Bounds(g).intersects(area)) guarded([&] { g->Paint(surface_); });
@@ -589,6 +611,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const Exception& e) {
+    modal_loops::Starting();
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
     seams::MessageBox(ErrorBoxText(e.Message()), title_, 0x10);

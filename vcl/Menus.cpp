@@ -42,6 +42,7 @@ void TPopupMenu::Popup(int x, int y) {
     TMenuItem* chosen = nullptr;
     Fill(&menu, &root_, chosen);
     openMenu = &menu;
+    modal_loops::Starting();
     menu.exec(QPoint(x, y));
     openMenu = nullptr;
     if (chosen != nullptr) chosen->Click();

@@ -147,6 +147,13 @@ std::string VirtualDesktop::FindWindow(const std::string& title) const {
     return found.out.substr(0, found.out.find('\n'));
 }
 
+std::vector<std::string> VirtualDesktop::Windows(const std::string& title) const {
+    std::vector<std::string> ids;
+    for (long id : NumbersIn(On(display_, {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out))
+        ids.push_back(std::to_string(id));
+    return ids;
+}
+
 QRect VirtualDesktop::ClientRect(const std::string& window) const {
     const auto r = On(display_, {"xwininfo", "-id", window});
     auto value = [&](const char* key) {

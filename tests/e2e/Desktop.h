@@ -32,6 +32,8 @@ public:
 
     // The first visible window with exactly this title, waiting for it; empty if none appears.
     std::string FindWindow(const std::string& title) const;
+    // Every visible window with exactly this title, at once, without waiting.
+    std::vector<std::string> Windows(const std::string& title) const;
     // Client area on screen.
     QRect ClientRect(const std::string& window) const;
     // The frame the window manager put round a window (all 0 without one).

@@ -135,6 +135,61 @@ TEST_P(Program, DraggingOutOfTheWindowEndsOnTheInvalidValue) {
     EXPECT_EQ(program->Clipboard(), "0xFFFFFFFF");
 }
 
+// An error box that comes up mid-drag releases the capture first: after it, whatever answers the
+// box and whether the left button is still held, a move over the bare background picks nothing
+// and a move over the picture with the button held picks. Edit2 is empty, so the first pick's
+// change of Edit1 fails on it.
+TEST_P(Program, AfterAnErrorBoxMidDragOnlyThePictureWithTheButtonHeldPicks) {
+    struct Answer {
+        const char* name;
+        std::vector<std::string> key;  // empty: the button is released and the box's OK clicked
+    };
+    const Answer answers[] = {{"Return", {"key", "Return"}}, {"space", {"key", "space"}}, {"Escape", {"key", "Escape"}}, {"mouse", {}}};
+    auto at = [&](QPoint p) { return std::vector<std::string>{"mousemove", std::to_string(program->X() + p.x()), std::to_string(program->Y() + p.y())}; };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        program->ClickClient(180, 316);  // Edit2
+        program->Do({"key", "ctrl+a"});
+        program->Do({"key", "BackSpace"});
+        program->Do(at({40, 40}));
+        program->Do({"mousedown", "1"});
+        program->Do(at({200 + 30 * static_cast<int>(&answer - answers), 120}));
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(Eventually([&] {
+            boxes = desktop->Windows("Pigmento");
+            return boxes.size() == 2;
+        }));
+        const std::string box = boxes[0] == program->Window() ? boxes[1] : boxes[0];
+        if (answer.key.empty()) {
+            program->Do({"mouseup", "1"});
+            const QRect r = desktop->ClientRect(box);
+            program->Do({"mousemove", std::to_string(r.right() - 50), std::to_string(r.bottom() - 20), "click", "1"});  // OK
+        } else {
+            program->Do(answer.key);
+        }
+        ASSERT_TRUE(Eventually([&] { return desktop->Windows("Pigmento").size() == 1; }));
+        const QImage picked = program->Screenshot();
+        const int swatch = Pixel(picked, 50, 320);
+
+        program->Do(at({440, 300}));  // the bare background
+        program->Do(at({445, 305}));
+        const QImage overBackground = program->Screenshot(Shot((std::string("box-mid-drag-") + answer.name).c_str()));
+        EXPECT_EQ(Pixel(overBackground, 50, 320), swatch) << "a move over the background picked";
+
+        program->Do(at({300, 200}));  // the picture again
+        program->Do(at({305, 205}));
+        const QImage overPicture = program->Screenshot();
+        const QPoint read = PickPoint({305, 205});
+        if (answer.key.empty()) {
+            EXPECT_EQ(Pixel(overPicture, 50, 320), swatch) << "a move without the button picked";
+        } else {
+            EXPECT_EQ(Pixel(overPicture, 50, 320), Pixel(overPicture, read.x(), read.y())) << "the picture did not pick";
+            program->Do({"mouseup", "1"});
+        }
+        EXPECT_EQ(desktop->Windows("Pigmento").size(), 1u);
+    }
+}
+
 // The info window: centred by its outer size, owned by the main window (no task-bar entry of its
 // own), and what the screen shows where it lies over the picture: a pick there is invalid.
 TEST_P(Program, ThePictureUnderTheInfoWindowPicksTheInvalidValue) {

@@ -105,6 +105,26 @@ TEST_F(Channels, AHeldArrowRepeatsAndStopsAtItsLimit) {
     EXPECT_EQ(Form1->Edit1->Text(), "0");
 }
 
+// A box that comes up during a spinner's press ends the press: the release goes to the box, so
+// the arrow must not go on stepping while the user reads it, nor afterwards.
+TEST_F(Channels, AClickThatBringsABoxStepsOnceAndBringsOneBox) {
+    Form1->Edit2->SetText("");
+    TestSeams::Reset();
+    TestSeams::boxLoopMs = 1200;  // longer than the repeat's delay
+    QWidget* up = Form1->UpDown1->Widget();
+    QTest::mousePress(up, Qt::LeftButton, {}, QPoint(7, 15));
+    QTest::qWait(1200);
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"'' is not a valid integer value."}));
+    EXPECT_EQ(Form1->Edit1->Text(), "254");
+    QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(7, 15));
+
+    // The next click is a click again: one step, one box.
+    QTest::mouseClick(up, Qt::LeftButton, {}, QPoint(7, 15));
+    QTest::qWait(800);
+    EXPECT_EQ(TestSeams::boxes.size(), 2u);
+    EXPECT_EQ(Form1->Edit1->Text(), "253");
+}
+
 TEST_F(Channels, AnEqualTextStartsNoHandler) {
     auto& runs = Watch(Form1->Edit1);
     Form1->Edit1->SetText("255");

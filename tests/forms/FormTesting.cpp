@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FormTesting.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -9,11 +11,36 @@
 std::vector<RecordedBox> TestSeams::boxes;
 std::optional<TPoint> TestSeams::cursor = TPoint{0, 0};
 std::vector<std::pair<AnsiString, AnsiString>> TestSeams::shellCalls;
+int TestSeams::boxLoopMs = 0;
+
+namespace {
+int paintsUnderway = 0;
+
+// Counts the paint events under way, so that a box can tell whether it came up inside one.
+class TestApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return QApplication::notify(receiver, e);
+        ++paintsUnderway;
+        const bool done = QApplication::notify(receiver, e);
+        --paintsUnderway;
+        return done;
+    }
+};
+}  // namespace
+
+int PaintsUnderway() { return paintsUnderway; }
 
 void InstallTestSeams() {
     seams::ProgramPath = [] { return AnsiString("/opt/pigmento/lib/Pigmento"); };
     seams::MessageBox = [](const AnsiString& text, const AnsiString& caption, int flags) {
-        TestSeams::boxes.push_back({text, caption, flags});
+        TestSeams::boxes.push_back({text, caption, flags, paintsUnderway > 0});
+        if (TestSeams::boxLoopMs > 0) {
+            QElapsedTimer shown;
+            shown.start();
+            while (shown.elapsed() < TestSeams::boxLoopMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         return 1;
     };
     seams::CursorPos = [] { return TestSeams::cursor; };
@@ -33,7 +60,7 @@ void ActivateForm(TForm* form) {
 int RunFormTests(int argc, char** argv) {
     // Offscreen unless a platform is named (the Wayland run names one).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
+    TestApplication qt(argc, argv);
     InstallTestSeams();
     TApplication application;
     ::testing::InitGoogleTest(&argc, argv);

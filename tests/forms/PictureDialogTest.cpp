@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -90,6 +92,122 @@ TEST(PictureDialog, APictureThatLoadsButFailsToDecodeIsReportedOnceWhenPreviewed
     pane.repaint();
     ASSERT_EQ(TestSeams::boxes.size(), 1u);
     EXPECT_EQ(TestSeams::boxes[0].text.rfind("JPEG error #", 0), 0u) << TestSeams::boxes[0].text;
+}
+
+// Files that load but fail when first drawn. The preview draws them while painting: the error box
+// must wait until the paint has ended, come up once, and leave the dialog going.
+struct FailingPreview {
+    const char* name;
+    std::function<std::string()> bytes;
+    const char* message;
+};
+void PrintTo(const FailingPreview& c, std::ostream* os) { *os << c.name; }
+
+std::string SpectrumBytes() {
+    std::ifstream in(SPECTREN_DIR "/rgb.jpg", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<FailingPreview> FailingPreviews() {
+    return {
+        {"cmyk.jpg",
+         [] {
+             const std::string path = ::testing::TempDir() + "made-cmyk.jpg";
+             if (std::system(("convert -size 40x30 xc:orange -colorspace CMYK '" + path + "'").c_str()) != 0) return std::string();
+             std::ifstream in(path, std::ios::binary);
+             return std::string(std::istreambuf_iterator<char>(in), {});
+         },
+         "JPEG error #27."},
+        {"huffman.jpg",
+         [] {
+             // The scan names Huffman tables 3, which no segment defines.
+             std::string b = SpectrumBytes();
+             const std::size_t sos = b.find("\xFF\xDA");
+             const int components = static_cast<unsigned char>(b[sos + 4]);
+             for (int i = 0; i < components; ++i) b[sos + 6 + 2 * i] = '\x33';
+             return b;
+         },
+         "JPEG error #50."},
+        {"offset.ico",
+         [] {
+             std::string b("\0\0\1\0\1\0", 6);  // an icon file with one image
+             b += std::string("\x10\x10\0\0\1\0\x20\0", 8);
+             b += std::string("\x28\0\0\0", 4);  // 40 bytes
+             b += std::string("\xE8\x03\0\0", 4);  // at offset 1000, past the end
+             return b;
+         },
+         "Stream read error."},
+    };
+}
+
+class PreviewFailure : public ::testing::TestWithParam<FailingPreview> {};
+
+TEST_P(PreviewFailure, IsReportedOnceAfterThePaintAndTheDialogGoesOn) {
+    TestSeams::Reset();
+    const FailingPreview& c = GetParam();
+    const std::string bytes = c.bytes();
+    ASSERT_FALSE(bytes.empty());
+    const QString folder = QString::fromStdString(::testing::TempDir()) + "vorschau-" + c.name;
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + c.name;
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+
+    // Through the real dialog: the file chosen in its list, the preview painted by the dialog's loop.
+    TOpenPictureDialog dialog(nullptr);
+    QString caption;
+    bool answered = false;
+    QTimer::singleShot(50, [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fileDialog, nullptr);
+        auto* pane = static_cast<PicturePreviewPane*>(fileDialog->findChild<QWidget*>(QStringLiteral("previewPane")));
+        ASSERT_NE(pane, nullptr);
+        pane->ShowFile(path);
+        caption = pane->CaptionText();
+        auto* wait = new QTimer(fileDialog);
+        int ticks = 0;
+        QObject::connect(wait, &QTimer::timeout, [&, fileDialog, pane, wait, ticks]() mutable {
+            pane->update();
+            if (++ticks < 10) return;  // painted a few times over
+            wait->stop();
+            answered = true;
+            fileDialog->reject();
+        });
+        wait->start(30);
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(answered);
+    EXPECT_NE(caption, "Picture:");  // it loads
+    ASSERT_EQ(TestSeams::boxes.size(), 1u);
+    EXPECT_EQ(TestSeams::boxes[0].text, c.message);
+    EXPECT_FALSE(TestSeams::boxes[0].insidePaint);
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureDialog, PreviewFailure, ::testing::ValuesIn(FailingPreviews()),
+                         [](const ::testing::TestParamInfo<FailingPreview>& param) {
+                             std::string n = param.param.name;
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             return n;
+                         });
+
+// The preview window draws the picture when it opens; a picture whose drawing failed already
+// is shown empty there, with no second box.
+TEST(PictureDialog, ThePreviewWindowOfAFailedPictureReportsNothingMore) {
+    TestSeams::Reset();
+    const std::string path = ::testing::TempDir() + "fenster-offset.ico";
+    std::ofstream(path, std::ios::binary) << FailingPreviews()[2].bytes();
+    PicturePreviewPane pane;
+    pane.resize(200, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    pane.ShowFile(QString::fromStdString(path));
+    QTest::qWait(50);
+    ASSERT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"Stream read error."}));
+    QTimer::singleShot(100, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    pane.OpenPreviewWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(TestSeams::boxes.size(), 1u);
 }
 
 TEST(PictureDialog, RemembersTheLastFileAndFileTypeAndTakesTypedNames) {
