@@ -156,7 +156,11 @@ TEST(Program, BeendenEndsTheMessageLoop) {
             shownWhenClicked = Form1->Showing();
             QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton);
         });
-        QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });  // never hang the suite
+        // Never hang the suite; and never outlive the run, or it ends some later test's loop.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(10000);
         app.Run();
         terminated = app.Terminated();
         EXPECT_FALSE(Form1->Showing());
