@@ -148,4 +148,15 @@ void OfferMoveAndCloseOnly(QWidget* window) {
     xcb_flush(c);
 }
 
+void SetIconName(QWidget* window, const QString& name) {
+    if (window == nullptr) return;
+    window->setWindowIconText(name);  // the newer property, where the toolkit writes it
+    xcb_connection_t* c = Connection();
+    if (c == nullptr) return;
+    const QByteArray latin1 = name.toLatin1();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_ICON_NAME,
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(latin1.size()), latin1.constData());
+    xcb_flush(c);
+}
+
 }  // namespace desktop_windows

@@ -4,6 +4,7 @@
 // ours, and the functions the window manager may offer for a window. On X11 this asks the
 // server; elsewhere it knows nothing and says so.
 #include <QPoint>
+#include <QString>
 
 class QWidget;
 
@@ -25,5 +26,9 @@ long StackingReads();
 // A window of fixed size that may be moved and closed, nothing else: caption, border and the
 // close box; no resizing, minimising or maximising.
 void OfferMoveAndCloseOnly(QWidget* window);
+
+// The name task bars and a minimised window show, for window managers that read the newer
+// property and for those that read the older one (as Latin-1 text).
+void SetIconName(QWidget* window, const QString& name);
 
 }  // namespace desktop_windows

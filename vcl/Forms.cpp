@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QWindow>
 #include <QTranslator>
@@ -521,6 +522,9 @@ void TForm::Show() {
         centring_ = true;
     }
     shownOnce_ = true;
+    // Task bars and a minimised window show the icon name: the application's title, whatever
+    // the caption says.
+    if (owner_ == nullptr && Application != nullptr) desktop_windows::SetIconName(widget_, ToQString(Application->Title()));
     widget_->show();
     if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_);
     FrameChanged();
@@ -529,6 +533,12 @@ void TForm::Show() {
 void TForm::Hide() { widget_->hide(); }
 void TForm::Close() { widget_->close(); }
 void TForm::BringToFront() {
+    // A window manager may minimise a window whatever its hints say; the front is where it is
+    // shown again.
+    if (widget_->isMinimized()) {
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+        widget_->show();
+    }
     widget_->raise();
     widget_->activateWindow();
 }
@@ -549,6 +559,21 @@ AnsiString ErrorBoxText(const AnsiString& message) {
     return message;
 }
 
+namespace {
+// The program keeps no settings and writes no files; the toolkit would remember things between
+// runs on its behalf (the file dialog's history, last folder and side bar). Its settings files
+// lie below /dev/null, a folder that can never be made: nothing is read and nothing is written,
+// and what the dialog remembers lives in memory for the run.
+void KeepNoSettings() {
+    static const QSettings::Format nowhere = QSettings::registerFormat(
+        QStringLiteral("none"), [](QIODevice&, QSettings::SettingsMap&) { return true; },
+        [](QIODevice&, const QSettings::SettingsMap&) { return true; });
+    QSettings::setDefaultFormat(nowhere);
+    for (auto format : {nowhere, QSettings::NativeFormat, QSettings::IniFormat})
+        for (auto scope : {QSettings::UserScope, QSettings::SystemScope}) QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+}
+}  // namespace
+
 TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())) {
     Application = this;
     // Every reported pointer position counts: a fast drag picks at each one.
@@ -562,6 +587,7 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     });
     window_font::UseFaceFile(window_font::kFaceFile);
     accessibility::Install();
+    KeepNoSettings();
     // The whole interface is German, whatever the user's locale: the toolkit's own texts too
     // (context menus, the file dialog's buttons).
     static QTranslator toolkitTexts;

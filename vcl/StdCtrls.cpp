@@ -20,6 +20,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace {
+// The control character a key types, as the platform's edit fields see it: Enter, keypad Enter
+// and Ctrl+M type a carriage return (13); Ctrl+Enter and Ctrl+J a line feed (10).
+char ControlCharacter(const QKeyEvent* e) {
+    const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return ctrl ? 10 : 13;
+    if (ctrl && e->key() == Qt::Key_M) return 13;
+    if (ctrl && e->key() == Qt::Key_J) return 10;
+    return 0;
+}
+}  // namespace
+
 // --- TLabel ----------------------------------------------------------------------------------
 
 void TLabel::SetCaption(const AnsiString& caption) {
@@ -93,13 +105,14 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_->OnKeyPress) {
-            char key = 0;
-            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = 13;
-            else if (!e->text().isEmpty() && e->text()[0].unicode() >= 0x20) key = FromQString(e->text().left(1))[0];
+            char key = ControlCharacter(e);
+            if (key == 0 && !e->text().isEmpty() && e->text()[0].unicode() >= 0x20) key = FromQString(e->text().left(1))[0];
+            const bool lineFeed = key == 10;
             if (key != 0) {
                 const auto handler = owner_->OnKeyPress;
                 Dispatch([&] { handler(owner_, key); });
-                if (key == 0) return;
+                // A line feed goes no further: a single-line field has no place for it.
+                if (key == 0 || lineFeed) return;
             }
         }
         if (!PassesMaxLength(e)) return;

@@ -202,12 +202,34 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, CodeEntry, ::testing::Values(
     EntryRow{3, "&H0000FF00&", RGB(0, 255, 0), {"0", "255", "0"}, "&H0000FF00&", {}},
     EntryRow{3, "&Hxyz", clWhite, kWhite, "&Hxyz", {}}));
 
-TEST_F(MainWindow, OnlyEnterActsInTheCodeField) {
+// Only the carriage return acts: Enter, keypad Enter and Ctrl+M type it; Ctrl+Enter and Ctrl+J
+// type a line feed, which does nothing and leaves the text as it was.
+TEST_F(MainWindow, OnlyTheCarriageReturnActsInTheCodeField) {
+    struct Row {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool acts;
+    };
+    const Row rows[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, true},     {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"Ctrl+M", Qt::Key_M, Qt::ControlModifier, true},    {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false},
+        {"Ctrl+J", Qt::Key_J, Qt::ControlModifier, false},   {"Tab", Qt::Key_Tab, Qt::NoModifier, false},
+    };
     ActivateForm(Form1);
-    TypeOver(Form1->Edit4, "#000000");
-    QTest::keyClick(Form1->Edit4->Widget(), Qt::Key_Tab);
-    EXPECT_EQ(Form1->Shape1->BrushColor(), clWhite);
-    EXPECT_EQ(Form1->Edit1->Text(), "255");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        Form1->Edit1->SetText("255");
+        Form1->Edit2->SetText("255");
+        Form1->Edit3->SetText("255");
+        TypeOver(Form1->Edit4, "#ff8000");
+        QTest::keyClick(Form1->Edit4->Widget(), r.key, r.mods);
+        EXPECT_EQ(Form1->Edit2->Text(), r.acts ? "128" : "255");
+        if (!r.acts && r.key != Qt::Key_Tab) {
+            EXPECT_EQ(Form1->Edit4->Text(), "#ff8000");
+        }
+    }
+    EXPECT_TRUE(TestSeams::boxes.empty());
 }
 
 TEST_F(MainWindow, AnErrorInANestedChangeHandlerIsShownAtOnceAndEntryGoesOn) {

@@ -40,6 +40,21 @@ TEST_F(InfoWindow, InfoTwiceGivesOneWindowCentredThenWhereTheUserLeftIt) {
     EXPECT_EQ(InfoWindows(), 1);
 }
 
+// A window manager may minimise the info window against its hints: "? Info ?" shows it again.
+TEST_F(InfoWindow, InfoRestoresAMinimisedInfoWindow) {
+    ActivateForm(Form1);
+    Form1->Button2->Click();
+    QApplication::processEvents();
+    Form2->ClientWidget()->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Form2->ClientWidget()->isMinimized());
+    QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(Form2->Showing());
+    EXPECT_FALSE(Form2->ClientWidget()->isMinimized());
+    EXPECT_EQ(InfoWindows(), 1);
+}
+
 TEST_F(InfoWindow, TheLinkAsksTheShellToOpenTheAddressWithItsScheme) {
     Form1->Button2->Click();
     QApplication::processEvents();
