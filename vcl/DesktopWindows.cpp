@@ -148,6 +148,34 @@ void OfferMoveAndCloseOnly(QWidget* window) {
     xcb_flush(c);
 }
 
+bool Deiconify(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || window->windowHandle() == nullptr) return false;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    auto wmState = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 8, "WM_STATE"), nullptr));
+    auto active = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr));
+    if (!wmState || !active) return false;
+    auto state = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState->atom, wmState->atom, 0, 2), nullptr));
+    constexpr uint32_t kIconic = 3;
+    if (!state || xcb_get_property_value_length(state.get()) < 4 ||
+        *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) != kIconic)
+        return false;
+    // Mapping an iconified window asks for its normal state (ICCCM); the activation request
+    // brings it to the front with the focus.
+    xcb_map_window(c, w);
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = active->atom;
+    e.data.data32[0] = 1;  // from an application
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
+}
+
 void SetIconName(QWidget* window, const QString& name) {
     if (window == nullptr) return;
     window->setWindowIconText(name);  // the newer property, where the toolkit writes it

@@ -27,6 +27,10 @@ long StackingReads();
 // close box; no resizing, minimising or maximising.
 void OfferMoveAndCloseOnly(QWidget* window);
 
+// Shows a window that the window manager has minimised (iconified) again and asks for it to be
+// activated; false when the window was not minimised, or the window system cannot tell.
+bool Deiconify(QWidget* window);
+
 // The name task bars and a minimised window show, for window managers that read the newer
 // property and for those that read the older one (as Latin-1 text).
 void SetIconName(QWidget* window, const QString& name);

@@ -539,6 +539,7 @@ void TForm::BringToFront() {
         widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
         widget_->show();
     }
+    if (desktop_windows::Deiconify(widget_)) return;
     widget_->raise();
     widget_->activateWindow();
 }

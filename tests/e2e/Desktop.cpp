@@ -221,8 +221,11 @@ void VirtualDesktop::KeepAbove(const std::string& window) const {
     Pause(300);
 }
 
-RunningProgram::RunningProgram(VirtualDesktop& desktop, const std::string& path) : desktop_(desktop) {
-    pid_ = Spawn({path}, desktop.Display());
+RunningProgram::RunningProgram(VirtualDesktop& desktop, const std::string& path, const std::vector<std::string>& launcher)
+    : desktop_(desktop) {
+    std::vector<std::string> argv = launcher;
+    argv.push_back(path);
+    pid_ = Spawn(argv, desktop.Display());
     window_ = desktop.FindWindow("Pigmento");
     if (window_.empty()) return;
     // Wait for the first paint (and the window manager's frame) to settle before anything reads the screen.

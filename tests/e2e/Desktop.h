@@ -58,7 +58,8 @@ private:
 
 class RunningProgram {
 public:
-    RunningProgram(VirtualDesktop& desktop, const std::string& path);
+    // `launcher` comes before the program's path on the command line (env with its settings, say).
+    RunningProgram(VirtualDesktop& desktop, const std::string& path, const std::vector<std::string>& launcher = {});
     ~RunningProgram();
     // Client-area origin of the main window on screen, and its frame.
     int X() const { return client_.x(); }

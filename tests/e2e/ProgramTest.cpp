@@ -8,9 +8,12 @@
 #include <QColor>
 
 #include <cstdio>
+#include <filesystem>
 #include <chrono>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -258,6 +261,31 @@ TEST_P(Program, AnotherProgramsWindowOverThePictureHidesItFromThePick) {
     EXPECT_EQ(Pixel(shot, 50, 320), Pixel(shot, target.x(), target.y()));  // the swatch shows the picture's colour there
 }
 
+// A window manager may minimise the info window though its hints offer no minimising (openbox
+// keeps the button): "? Info ?" brings it back, in front and active. And the info window follows
+// the main window when that is minimised and restored, as an owned window does.
+TEST_P(Program, AMinimisedInfoWindowComesBackAndFollowsTheMainWindow) {
+    if (!desktop->HasWindowManager()) GTEST_SKIP() << "minimising is the window manager's";
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(Eventually([&] { return desktop->Viewable(info); }));
+    program->Do({"windowminimize", info});
+    ASSERT_TRUE(Eventually([&] { return !desktop->Viewable(info); }));
+    // openbox minimises an owned window together with its owner; the task bar brings the owner back.
+    program->Do({"windowactivate", program->Window()});
+    ASSERT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()); }));
+    program->ClickClient(456 + 37, 280 + 12);  // "? Info ?"
+    EXPECT_TRUE(Eventually([&] { return desktop->Viewable(info); }));
+    EXPECT_TRUE(Eventually([&] { return desktop->ActiveWindow() == info; }));
+    EXPECT_EQ(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN"), std::string::npos);
+
+    program->Do({"windowminimize", program->Window()});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(program->Window()) && !desktop->Viewable(info); }));
+    program->Do({"windowactivate", program->Window()});
+    EXPECT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()) && desktop->Viewable(info); }));
+    program->Screenshot(Shot("info-restored"));
+}
+
 // Alt+F4 closes the active window of the program: the info window hides, the main window ends
 // the program. Under openbox the window manager takes the key; without one the program does.
 TEST_P(Program, AltF4HidesTheInfoWindowThenEndsTheProgram) {
@@ -319,6 +347,55 @@ namespace {
 
 // Where no display can be reached, one clear line and status 1, not the toolkit's abort; the
 // command line is not read, so a toolkit option changes nothing.
+// The program keeps no settings and writes no files: a whole session, the open-picture dialog
+// included, leaves an empty home folder empty, apart from the font library's caches.
+TEST(ProgramAtHome, WritesNothing) {
+    const std::string home = ::testing::TempDir() + "pigmento-home-" + std::to_string(getpid());
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    {
+        VirtualDesktop desktop(WindowManager::Openbox);
+        RunningProgram program(desktop, PIGMENTO_PATH,
+                               {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_CACHE_HOME", "-u", "XDG_DATA_HOME", "-u", "XDG_STATE_HOME", "HOME=" + home});
+        ASSERT_TRUE(program.Started());
+        program.DragClient({100, 100}, {300, 120});
+        program.ClickClient(200, 100);
+        program.Do({"mousemove", std::to_string(program.X() + 200), std::to_string(program.Y() + 100), "click", "3"});
+        program.Do({"key", "Up", "Return"});  // the last entry: "Eigenes Bild laden..."
+        EXPECT_FALSE(desktop.FindWindow("\xC3\x96" "ffnen").empty());
+        program.Do({"key", "Escape"});
+        program.ClickClient(456 + 37, 280 + 12);  // "? Info ?"
+        program.ClickClient(456 + 37, 332 + 12);  // Beenden
+        EXPECT_EQ(program.WaitForExit(20), 0);
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        const std::string path = entry.path().string().substr(home.size());
+        if (path.rfind("/.cache/fontconfig", 0) == 0 || path == "/.cache") continue;
+        written.push_back(path);
+    }
+    EXPECT_EQ(written, std::vector<std::string>{});
+    std::filesystem::remove_all(home);
+}
+
+// Task bars and minimised windows show the icon name: the application's title, from the program
+// file's name, while the caption stays "Pigmento".
+TEST(RenamedProgram, NamesItsWindowAfterItsFile) {
+    const std::string folder = ::testing::TempDir() + "umbenannt-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string renamed = folder + "/FARB.WAHL.EXE";
+    std::filesystem::copy_file(PIGMENTO_PATH, renamed, std::filesystem::copy_options::overwrite_existing);
+    {
+        VirtualDesktop desktop(WindowManager::None);
+        RunningProgram program(desktop, renamed);
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(desktop.Property(program.Window(), "WM_ICON_NAME"), "\"Farb\"");
+        EXPECT_EQ(desktop.Property(program.Window(), "_NET_WM_ICON_NAME"), "\"Farb\"");
+        EXPECT_EQ(desktop.Property(program.Window(), "WM_NAME"), "\"Pigmento\"");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ProgramWithoutDisplay, SaysWhatIsMissingAndExitsOne) {
     const std::vector<std::vector<std::string>> runs = {
         {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", PIGMENTO_PATH},
