@@ -22,8 +22,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <optional>
 #include <iterator>
@@ -473,14 +475,32 @@ std::vector<JourneyStep> MakeJourney(std::uint64_t seed, int length) {
     return steps;
 }
 
+namespace {
+// Text as it would be written in C: bytes outside ASCII as \xHH.
+std::string Quoted(const char* text) {
+    std::string q = "\"";
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x80) {
+            q += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            q += hex;
+        }
+    }
+    return q + "\"";
+}
+}  // namespace
+
 std::string Describe(const JourneyStep& step) {
     std::ostringstream out;
     out << Name(step.action);
     for (int v : step.a) out << " " << v;
     switch (step.action) {
         case Action::Type:
-        case Action::Paste: out << " \"" << kFieldTexts[step.a[1]] << "\""; break;
-        case Action::EnterCode: out << " \"" << kCodeTexts[step.a[1]] << "\""; break;
+        case Action::Paste: out << " " << Quoted(kFieldTexts[step.a[1]]); break;
+        case Action::EnterCode: out << " " << Quoted(kCodeTexts[step.a[1]]); break;
         case Action::MenuEntry:
             if (step.a[0] == 9) out << " " << kPictures[step.a[1]].name << (step.a[2] == 0 ? " cancelled" : " confirmed");
             break;
@@ -493,7 +513,11 @@ JourneyResult RunJourney(const std::vector<JourneyStep>& steps) {
     // Boxes that stay up a moment run their own event loop, as real ones do while read.
     Runner runner(30);
     JourneyResult result;
+    // With PIGMENTO_JOURNEY_TRACE set each step is named before it runs, so that a crash, which
+    // ends the test program, still tells where it happened.
+    const bool trace = std::getenv("PIGMENTO_JOURNEY_TRACE") != nullptr;
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (trace) std::cerr << "step " << i + 1 << ": " << Describe(steps[i]) << std::endl;
         result.failure = runner.Step(steps[i]);
         if (!result.failure.empty()) {
             result.failedAt = static_cast<int>(i);

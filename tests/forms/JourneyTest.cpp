@@ -86,6 +86,7 @@ TEST(Journey, Campaign) {
     long long actions = 0, journeys = 0, failures = 0;
     while (clock.elapsed() < seconds * 1000LL) {
         const std::uint64_t seed = seeds() % 1000000000u + 1000;
+        std::cout << "journey seed " << seed << std::endl;  // a crash ends the program: say where it was
         const auto journey = MakeJourney(seed, steps);
         const JourneyResult result = RunJourney(journey);
         actions += result.failure.empty() ? static_cast<long long>(journey.size()) : result.failedAt + 1;
