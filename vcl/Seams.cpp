@@ -6,11 +6,13 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
@@ -23,15 +25,43 @@ std::function<std::optional<TPoint>()> CursorPos = []() -> std::optional<TPoint>
     return TPoint{p.x(), p.y()};
 };
 
-std::function<int(const AnsiString&, const AnsiString&, int)> MessageBox =
-    [](const AnsiString& text, const AnsiString& caption, int flags) {
-        const auto icon = (flags & 0x10) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon;
-        QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-        return 1;
-    };
+namespace {
+// The box wraps its text at spaces only, and no wider than this: a longer word (a long code, a
+// path) is broken wherever the width runs out, so that every character shows.
+QString BreakLongWords(const QString& text, const QFontMetrics& metrics, int width) {
+    QString out;
+    int line = 0;  // width of the current word so far
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\n') {
+            out += c;
+            line = 0;
+            continue;
+        }
+        const int w = metrics.horizontalAdvance(c);
+        if (line > 0 && line + w > width) {
+            out += u'\n';
+            line = 0;
+        }
+        out += c;
+        line += w;
+    }
+    return out;
+}
+}  // namespace
+
+int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
+    const auto icon = (flags & 0x10) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(icon, ToQString(caption), QString(), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = std::min(screen != nullptr ? screen->availableGeometry().width() / 2 : 500, 500);
+    box.setText(BreakLongWords(ToQString(text), box.fontMetrics(), width));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return 1;
+}
+
+std::function<int(const AnsiString&, const AnsiString&, int)> MessageBox = PlatformMessageBox;
 
 std::function<void(const AnsiString&, const AnsiString&)> ShellExecute = [](const AnsiString& verb,
                                                                            const AnsiString& target) {

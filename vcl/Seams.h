@@ -18,6 +18,8 @@ namespace seams {
 extern std::function<std::optional<TPoint>()> CursorPos;
 // A modal message box; returns the button pressed (1 = OK).
 extern std::function<int(const AnsiString& text, const AnsiString& caption, int flags)> MessageBox;
+// The platform's own message box, which MessageBox shows unless a test replaces it.
+int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int flags);
 // The shell's verb on a target (a web address, a file).
 extern std::function<void(const AnsiString& verb, const AnsiString& target)> ShellExecute;
 // Full, resolved path of the running program file.

@@ -15,7 +15,13 @@
 
 #include "codes/IntegerText.h"
 
+#include "QtText.h"
+
 #include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QLineEdit>
 
 namespace {
@@ -252,6 +258,35 @@ TEST_F(Framework, MovesGoToTheControlUnderThePointerOrToTheCapturingOne) {
                       Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &after);
     EXPECT_EQ(form->log, (std::vector<std::string>{"pad:10,20", "form:20,180", "pad:-140,-130L"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The platform's box wraps at spaces only; a word wider than the box may be (a 400-digit code in
+// notation 1) is broken where the width runs out, so that every character shows.
+TEST(ErrorBox, EveryCharacterOfALongWordShows) {
+    const AnsiString code(400, '7');
+    const AnsiString text = "'" + code + "' is not a valid integer value.";
+    QString shown;
+    int labelWidth = 0, widest = 0, boxWidth = 0;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        labelWidth = label->contentsRect().width();
+        boxWidth = box->width();
+        for (const QString& line : shown.split(u'\n')) widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        box->accept();
+    });
+    seams::PlatformMessageBox(text, "Pigmento", 0x10);
+    EXPECT_EQ(shown.split(u'\n').join(QString()), ToQString(text));
+    EXPECT_GT(shown.count(u'\n'), 0);
+    EXPECT_LE(widest, labelWidth);
+    EXPECT_LE(boxWidth, QGuiApplication::primaryScreen()->availableGeometry().width());
 }
 
 }  // namespace
