@@ -20,6 +20,7 @@ struct Header {
     int bitCount = 0;
     std::uint32_t compression = kRGB;
     std::uint32_t colorsUsed = 0;
+    std::uint32_t imageSize = 0;  // bytes of pixel data the header declares; 0 when it does not say
     std::array<std::uint32_t, 3> masks{};  // red, green, blue
     bool core = false;
     std::size_t size = 0;
@@ -58,7 +59,7 @@ Header ReadHeader(ByteReader& in) {
         in.U16();  // planes
         h.bitCount = in.U16();
         h.compression = in.U32();
-        in.U32();  // image size
+        h.imageSize = in.U32();
         in.U32();  // resolution
         in.U32();
         h.colorsUsed = in.U32();
@@ -124,14 +125,16 @@ QRgb FromPalette(const std::vector<QRgb>& palette, unsigned index) {
     return index < palette.size() ? palette[index] : qRgb(0, 0, 0);  // out of range: black
 }
 
-// Walks run-length data to its end-of-bitmap marker; `put` (when given) receives each pixel's
-// palette index at x and y (y counting from the bottom row). Data that ends before the marker
-// raises EReadError: the reader needs bytes that are not there.
+// Walks run-length data to its end-of-bitmap marker, or to the end of the data once every row
+// has ended: a missing marker alone is no error. `put` (when given) receives each pixel's
+// palette index at x and y (y counting from the bottom row). Data that ends before the rows the
+// picture needs raises EReadError: the reader needs bytes that are not there.
 template <class Sink>
 void WalkRle(const unsigned char* data, std::size_t size, bool four, int width, int rows, const Sink& put) {
     int x = 0, y = 0;
     std::size_t i = 0;
     for (;;) {
+        if (i >= size && y >= rows) return;  // every row there, each ended by its end-of-line
         if (i + 1 >= size) throw EReadError(SReadError);
         const unsigned count = data[i], value = data[i + 1];
         i += 2;
@@ -172,6 +175,8 @@ QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::si
     const std::size_t stride = ((static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32) * 4;
     // The data must be there before memory of the size the header asks for is taken.
     const auto ignore = [](int, int, unsigned) {};
+    // A file that ends before the pixel bytes its header declares is cut short.
+    if (rle && h.imageSize > 0 && h.imageSize > size) throw EReadError(SReadError);
     if (rle) WalkRle(data, size, h.compression == kRLE4, h.width, rows, ignore);
     else if (size / stride < static_cast<std::size_t>(rows)) throw EReadError(SReadError);
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -31,6 +32,15 @@ std::string Outcome(const std::string& bytes) {
         return "EReadError: " + e.Message();
     } catch (const EInvalidGraphic& e) {
         return "EInvalidGraphic: " + e.Message();
+    }
+}
+
+// Sets the headers' file size and pixel data size to what the file holds.
+void SetImageSize(std::string& bmp, std::size_t offBits) {
+    const auto n = static_cast<std::uint32_t>(bmp.size() - offBits), total = static_cast<std::uint32_t>(bmp.size());
+    for (int i = 0; i < 4; ++i) {
+        bmp[34 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+        bmp[2 + i] = static_cast<char>((total >> (8 * i)) & 0xFF);
     }
 }
 
@@ -97,17 +107,23 @@ TEST(Bitmap, HeadersThatEndEarlyOrDoNotBeginWithBM) {
     EXPECT_EQ(Outcome(std::string(14, '\xFF')), "EInvalidGraphic: Bitmap image is not valid");
 }
 
-// Run-length data must reach its end-of-bitmap marker; uncompressed rows must all be there.
-// Either way the data is checked before memory of the size the header asks for is taken.
+// Run-length data must hold every row and every byte its header declares; uncompressed rows must
+// all be there. Either way the data is checked before memory of the size the header asks for is
+// taken.
 TEST(Bitmap, PixelDataThatIsNotThereIsAReadErrorBeforeAnyMemoryIsTaken) {
     const std::string rle = ReadAll(kData + "pal8rle.bmp");
     const std::size_t offBits = static_cast<unsigned char>(rle[10]) | (static_cast<unsigned char>(rle[11]) << 8);
     std::string noMarker = rle;
     ASSERT_EQ(noMarker.substr(noMarker.size() - 2), std::string("\0\1", 2));
     noMarker.resize(noMarker.size() - 2);
-    EXPECT_EQ(Outcome(noMarker), "EReadError: Stream read error");
+    EXPECT_EQ(Outcome(noMarker), "EReadError: Stream read error");  // shorter than its header says
     EXPECT_EQ(Outcome(rle.substr(0, offBits)), "EReadError: Stream read error");  // no pixel data at all
     EXPECT_EQ(Outcome(rle.substr(0, offBits + 7)), "EReadError: Stream read error");
+
+    // Rows cut off in the middle, the header's size set to what is there.
+    std::string cut = rle.substr(0, offBits + (rle.size() - offBits) / 2);
+    SetImageSize(cut, offBits);
+    EXPECT_EQ(Outcome(cut), "EReadError: Stream read error");
 
     // 20000 x 7161 at 24 bits promises 430 MB; the file holds its 54 header bytes.
     std::string header = ReadAll(kData + "rgb24.bmp").substr(0, 54);
@@ -138,6 +154,49 @@ TEST(Bitmap, AShortPaletteAndIndicesBeyondItReadNothingOutside) {
     EXPECT_EQ(img.pixel(1, 1) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0x000000u);  // beyond the palette: black
     EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, 0x000000u);
+}
+
+// Every row there, each ended by its end-of-line, but no end-of-bitmap marker: the picture ends
+// where its data ends, as ImageMagick and the system read it. A last row that is not ended is
+// data cut short, for ImageMagick as for us.
+TEST(Bitmap, RunLengthDataWithoutItsEndMarkerShowsWhenEveryRowEnds) {
+    const std::string rle = ReadAll(kData + "pal8rle.bmp");
+    const std::size_t offBits = static_cast<unsigned char>(rle[10]) | (static_cast<unsigned char>(rle[11]) << 8);
+    const QImage whole = ReadBitmapFile(rle);
+    struct Case {
+        const char* name;
+        std::string ending;  // in place of the end-of-bitmap marker
+        bool sizeDeclared;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"end-of-line, size in the header", std::string(2, '\0'), true, true},
+        {"end-of-line, size 0", std::string(2, '\0'), false, true},
+        {"nothing: the last row not ended", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bmp = rle.substr(0, rle.size() - 2) + c.ending;
+        SetImageSize(bmp, offBits);
+        if (!c.sizeDeclared) bmp.replace(34, 4, std::string(4, '\0'));
+        const std::string path = ::testing::TempDir() + "ohne-ende.bmp", png = ::testing::TempDir() + "ohne-ende.png";
+        std::ofstream(path, std::ios::binary) << bmp;
+        std::remove(png.c_str());
+        const bool magickReads = std::system(("convert '" + path + "' '" + png + "' 2>/dev/null").c_str()) == 0;
+        EXPECT_EQ(magickReads, c.shows);
+        if (!c.shows) {
+            EXPECT_EQ(Outcome(bmp), "EReadError: Stream read error");
+            continue;
+        }
+        const QImage shown = ReadBitmapFile(bmp);
+        EXPECT_EQ(shown, whole);
+        const QImage magick = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(magick.size(), shown.size());
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) differ += (shown.pixel(x, y) & 0xFFFFFF) != (magick.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 }  // namespace
