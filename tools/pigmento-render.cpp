@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Names arrive as the file system's bytes; the readers take the program's Windows-1252 text.
-    const AnsiString file = FileNameFromNative(QFile::decodeName(argv[full ? 2 : 1]));
+    const AnsiString file = FileNameFromNativeBytes(QByteArray(argv[full ? 2 : 1]));
     // Metafiles may draw text, and fonts need the application object (no window is ever shown);
     // the other kinds do without its start-up time. Standard error carries the picture's error
     // message alone: the toolkit's notes are dropped.

@@ -68,7 +68,7 @@ AnsiString PictureExtension(const AnsiString& fileName) {
 PictureFileBytes ReadPictureBytes(const AnsiString& fileName) {
     // Only a regular file is a picture file: a folder or a device is one that cannot be opened,
     // and a FIFO is refused without waiting for a writer.
-    const QByteArray native = QFile::encodeName(NativeFileName(fileName));
+    const QByteArray native = NativeFileBytes(fileName);
     const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw EFOpenError(Format(SFOpenError, {fileName}));
     struct Closer {

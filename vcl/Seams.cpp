@@ -70,7 +70,7 @@ std::function<void(const AnsiString&, const AnsiString&)> ShellExecute = [](cons
 
 std::function<AnsiString()> ProgramPath = []() -> AnsiString {
     char buf[PATH_MAX];
-    if (realpath("/proc/self/exe", buf) != nullptr) return FileNameFromNative(QFile::decodeName(buf));
+    if (realpath("/proc/self/exe", buf) != nullptr) return FileNameFromNativeBytes(QByteArray(buf));
     return {};
 };
 

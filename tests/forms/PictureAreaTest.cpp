@@ -4,6 +4,7 @@
 
 #include "QtText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -161,6 +162,30 @@ TEST_F(PictureArea, FileNamesOutsideAsciiOpenAndShowInTheStatusPanel) {
         EXPECT_EQ(Form1->StatusBar1->PanelText(1), "Spectrum: RGB");
     }
     InstallTestSeams();
+}
+
+// A name whose bytes are not UTF-8, as an old Latin-1 system wrote it: the bytes are a
+// Windows-1252 name, shown as such, and the file opens by the bytes the file system holds.
+TEST_F(PictureArea, ANameInLatin1BytesOpensAndShowsAsWindows1252) {
+    const std::string folder = ::testing::TempDir() + "latin1";
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string bytes = folder + "/b\xE4" "d.bmp";  // "bäd.bmp" in Latin-1
+    QImage picture(5, 3, QImage::Format_RGB888);
+    picture.fill(QColor(0, 128, 255));
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    std::ofstream(bytes, std::ios::binary) << bmp.toStdString();
+
+    TestSeams::Reset();
+    AnswerDialog(QFile::decodeName(QByteArray::fromStdString(bytes)), 0);  // as the dialog's list shows it
+    Form1->EigenesBildladen1->Click();
+    EXPECT_TRUE(TestSeams::boxes.empty()) << (TestSeams::boxes.empty() ? "" : TestSeams::boxes[0].text);
+    EXPECT_EQ(Form1->StatusBar1->PanelText(1), "Eigene Auswahl ... \"b\xE4" "d.bmp\"");
+    ASSERT_NE(Form1->Image1->Picture.Graphic(), nullptr);
+    EXPECT_EQ(Form1->Image1->Picture.Graphic()->Width(), 5);
+    std::remove(bytes.c_str());
 }
 
 // A folder or a FIFO where a picture file should be is a file that cannot be opened; the FIFO is

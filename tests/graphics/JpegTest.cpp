@@ -244,6 +244,9 @@ TEST(Render, NamesOutsideAsciiOpenAndShowInTheMessage) {
     const auto missing = RunProcess({PIGMENTO_RENDER_PATH, folder + "Gr\xC3\xBCn.jpg", folder + "out.ppm"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Cannot open file " + folder + "Gr\xC3\xBCn.jpg\n");
+    // Bytes that are not UTF-8, from an old Latin-1 system: opened by those bytes.
+    std::filesystem::copy_file(kSpectrum, folder + "b\xE4" "d.jpg", std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(RunProcess({PIGMENTO_RENDER_PATH, folder + "b\xE4" "d.jpg", folder + "out.ppm"}).status, 0);
 }
 
 }  // namespace
