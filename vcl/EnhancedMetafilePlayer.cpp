@@ -164,8 +164,8 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
                 return true;
             }
             const GdiObject* object = canvas.Objects().Find(index);
-            if (object == nullptr) return false;  // an index the file never made
-            canvas.Select(*object);
+            // An index the file never made, or deleted: the record fails and the rest plays on.
+            if (object != nullptr) canvas.Select(*object);
             return true;
         }
         case EmfRecord::CreatePen: {

@@ -119,8 +119,8 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         }
         case WmfRecord::SelectObject: {
             const GdiObject* object = canvas.Objects().Find(r.U16());
-            if (object == nullptr) return false;
-            canvas.Select(*object);
+            // An index the file never made, or deleted: the record fails and the rest plays on.
+            if (object != nullptr) canvas.Select(*object);
             return true;
         }
         case WmfRecord::DeleteObject: canvas.Objects().Delete(r.U16()); return true;

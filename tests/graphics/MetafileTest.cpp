@@ -122,14 +122,20 @@ TEST(EnhancedMetafile, AnisotropicMappingTakesWidthAndHeightInOrder) {
     EXPECT_EQ(area.pixel(300, 100), kBackground);
 }
 
-TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
-    Emf e = Shapes();
+// The system's player passes over a record that fails, a selection of an object that was never
+// made or was deleted, and plays the rest with what was selected before.
+TEST(EnhancedMetafile, ASelectionOfAMissingObjectIsPassedOver) {
+    Emf e;
+    e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1});     // a red brush, selected
     e.Record(37, {77});                                      // an object the file never made
-    e.Record(43, {0, 0, 100, 50});                           // not reached
+    e.Record(40, {1}).Record(37, {1});                       // deleted, then selected again
+    e.Record(43, {0, 0, 100, 50});                           // still drawn, in red
     TMetafile m;
     m.LoadFromBytes(e.Bytes());
-    EXPECT_EQ(Play(m).pixel(300, 20), kBackground);
+    EXPECT_EQ(Play(m).pixel(300, 20), 0xFFFF0000u);
+}
 
+TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
     std::string cut = Shapes().Bytes();
     cut[88 + 4] = '\xF0';                                    // the first record claims far more than the file
     TMetafile n;
@@ -259,6 +265,18 @@ TEST(EnhancedMetafile, LimitsEndThePictureOrIgnoreASaveButNeverHang) {
 }
 
 // A Windows metafile's new object takes the lowest free index, also after thousands of objects.
+TEST(WindowsMetafile, ASelectionOfAMissingObjectIsPassedOver) {
+    const std::string records = WmfRecord(0x02FC, {0, 0xFF00, 0x0000, 0})   // green solid brush, object 0
+                                + WmfRecord(0x012D, {0})
+                                + WmfRecord(0x02FA, {5, 0, 0, 0, 0})         // null pen, object 1
+                                + WmfRecord(0x012D, {1})
+                                + WmfRecord(0x012D, {7})                     // never made
+                                + WmfRecord(0x041B, {500, 500, 0, 0});       // still drawn, in green
+    TMetafile m;
+    m.LoadFromBytes(Placeable(records));
+    EXPECT_EQ(Play(m).pixel(10, 10), 0xFF00FF00u);
+}
+
 TEST(WindowsMetafile, ANewObjectTakesTheLowestFreeIndex) {
     std::string records;
     for (int i = 0; i < 3000; ++i) records += WmfRecord(0x00F7, {});  // palettes: objects 0 to 2999
