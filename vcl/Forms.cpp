@@ -61,8 +61,12 @@ protected:
         form_->FrameChanged();  // the window manager's frame may have arrived since the last move
         const NoModalLoopHere painting;
         QPainter p(this);
-        p.setClipRegion(e->region());
-        p.drawImage(0, 0, form_->ScreenImage());
+        // Only the parts that need it: the whole screen image is copied otherwise, which at
+        // device pixel ratios above 1 costs more than everything else a move does.
+        const QImage& shown = form_->ScreenImage();
+        const qreal ratio = shown.devicePixelRatio();
+        for (const QRect& r : e->region())
+            p.drawImage(QPointF(r.topLeft()), shown, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
     }
     void mousePressEvent(QMouseEvent* e) override { Forward(0, e); }
     void mouseMoveEvent(QMouseEvent* e) override { Forward(1, e); }

@@ -63,6 +63,31 @@ TEST_F(HiDpi, APickGivesTheColourShownWhereItReads) {
     send(QEvent::MouseButtonRelease, {500, 33}, Qt::LeftButton, Qt::NoButton);
 }
 
+// The window paints again only what changed; each part drawn alone gives what a whole painting
+// gives there, at every ratio (a part's edges need not fall on whole screen pixels).
+TEST_F(HiDpi, APartPaintedAloneIsWhatAWholePaintingShowsThere) {
+    QWidget* w = Form1->ClientWidget();
+    const QImage whole = Screen();
+    QImage part(whole.size(), QImage::Format_RGB32);
+    part.setDevicePixelRatio(ratio);
+    part.fill(Qt::magenta);
+    const QRegion region = QRegion(8, 280, 97, 76) + QRect(37, 41, 13, 7) + QRect(300, 101, 51, 33);
+    w->render(&part, region.boundingRect().topLeft(), region, {});  // the region lands where it lies
+    int compared = 0, differ = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            // Screen pixels wholly inside the region's client pixels.
+            const QRectF covers(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
+            if (!region.contains(QPoint(static_cast<int>(std::floor(covers.left())), static_cast<int>(std::floor(covers.top())))) ||
+                !region.contains(QPoint(static_cast<int>(std::ceil(covers.right()) - 1), static_cast<int>(std::ceil(covers.bottom()) - 1))))
+                continue;
+            ++compared;
+            differ += (part.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF);
+        }
+    EXPECT_GT(compared, 8000);
+    EXPECT_EQ(differ, 0) << "at " << ratio;
+}
+
 // Above 1, a label's letters have edges finer than a client pixel: some client pixel's block on
 // the screen is not of one colour.
 TEST_F(HiDpi, TextIsDrawnAtTheScreensResolution) {
