@@ -237,6 +237,15 @@ public:
         int maxBoxes = 0;
         bool codeFollowsSwatch = false;
         QObject scope;  // whatever waits for a menu or a dialog goes with the step
+        // A step that does not end is a fault of its own: note it and close what holds it.
+        bool stuck = false;
+        auto* watchdog = new QTimer(&scope);
+        QObject::connect(watchdog, &QTimer::timeout, [&stuck] {
+            stuck = true;
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        watchdog->start(20000);
         const auto& a = s.a;
         switch (s.action) {
             case Action::Type: {
@@ -346,6 +355,7 @@ public:
                 break;
         }
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        if (stuck) return "the step did not end within 20 seconds";
         if (Fields() != fieldsBefore || s.action == Action::Drag) swatchOwnValue_ = false;
         return Check(boxesBefore, maxBoxes, codeFollowsSwatch);
     }
@@ -390,6 +400,8 @@ private:
                 if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"))) list->clearSelection();
                 if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(path);
                 static_cast<QDialog*>(dialog)->accept();
+                // Confirming a folder's name opens the folder and the dialog stays: cancel it then.
+                QTimer::singleShot(100, dialog, [dialog] { dialog->reject(); });
             });
         });
     }
