@@ -114,11 +114,15 @@ VirtualDesktop::VirtualDesktop(WindowManager wm) {
     }
     if (!up) throw std::runtime_error("Xvfb did not start on " + display_);
     if (wm == WindowManager::Openbox) {
-        wm_ = Spawn({"openbox", "--sm-disable"}, display_);
-        // The window manager is ready once it names its check window on the root.
-        for (int i = 0; i < 100; ++i) {
-            if (On(display_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos) return;
-            Pause(100);
+        // The window manager is ready once it names its check window on the root. On a busy
+        // machine it may take a while, or give up on its first start: it gets a second one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (wm_ > 0) End(wm_, SIGKILL);
+            wm_ = Spawn({"openbox", "--sm-disable"}, display_);
+            for (int i = 0; i < 150; ++i) {
+                if (On(display_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos) return;
+                Pause(100);
+            }
         }
         throw std::runtime_error("openbox did not start on " + display_);
     }

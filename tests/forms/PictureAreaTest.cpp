@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -47,6 +48,26 @@ TEST_F(PictureArea, AnEmptyJpegLoadsAndItsFirstDrawingReportsOnce) {
     Repaint();
     Form1->Invalidate();
     Repaint();
+    EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"JPEG error #42."}));
+    EXPECT_FALSE(TestSeams::boxes[0].insidePaint);
+}
+
+// A pick reads the surface: a picture that first draws there and fails shows nothing, and its
+// error comes once the move has ended, never in the middle of drawing the surface.
+TEST_F(PictureArea, AFailureMetByAPicksReadComesAfterTheMove) {
+    ActivateForm(Form1);
+    QApplication::processEvents();
+    Form1->Image1->Picture.LoadFromFile(TempFile("empty.jpg", ""));
+    QWidget* w = Form1->ClientWidget();
+    const QPoint p(200, 100), global = w->mapToGlobal(p);
+    TestSeams::cursor = TPoint{global.x(), global.y()};
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(global), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &move);
+    EXPECT_TRUE(TestSeams::boxes.empty());  // not while the surface was being drawn for the read
+    EXPECT_EQ(Form1->Shape1->BrushColor(), 0x00563807);  // the area without its picture: the background
+    QApplication::processEvents();
     EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"JPEG error #42."}));
 }
 
