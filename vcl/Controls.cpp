@@ -22,15 +22,16 @@ void ShowWhenFree(const AnsiString& message) {
     waitingReports.push_back(message);
     QTimer::singleShot(0, QCoreApplication::instance(), [message] {
         std::erase(waitingReports, message);
+        Mouse->ReleaseCapture();
         if (Application != nullptr) Application->ShowException(Exception(message));
     });
 }
 
+// The error box first releases the mouse capture; where no box may open yet, both wait.
 void Report(const Exception& e) {
+    if (NoModalLoopHere::Active()) return ShowWhenFree(e.Message());
     Mouse->ReleaseCapture();
-    if (Application == nullptr) return;
-    if (NoModalLoopHere::Active()) ShowWhenFree(e.Message());
-    else Application->ShowException(e);
+    if (Application != nullptr) Application->ShowException(e);
 }
 }  // namespace
 
