@@ -143,7 +143,54 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
         case EmfRecord::SetTextAlign: dc.textAlign = r.U32(); return true;
         case EmfRecord::SetTextColor: dc.textColor = ColorRef(r.U32()); return true;
         case EmfRecord::SetBkColor: dc.bkColor = ColorRef(r.U32()); return true;
-        case EmfRecord::MoveToEx: dc.position = r.PointL(); return true;
+        case EmfRecord::MoveToEx: canvas.MoveTo(r.PointL()); return true;
+        case EmfRecord::PolyBezier:
+        case EmfRecord::PolyBezier16:
+            r.Skip(16);  // bounds
+            canvas.PolyBezier(r.Points(r.U32(), type == EmfRecord::PolyBezier16));
+            return true;
+        case EmfRecord::PolyBezierTo:
+        case EmfRecord::PolyBezierTo16: {
+            r.Skip(16);
+            QPolygonF poly = r.Points(r.U32(), type == EmfRecord::PolyBezierTo16);
+            if (poly.isEmpty()) return true;
+            poly.prepend(dc.position);
+            dc.position = poly.back();
+            canvas.PolyBezier(poly);
+            return true;
+        }
+        case EmfRecord::BeginPath: canvas.BeginPath(); return true;
+        case EmfRecord::EndPath: canvas.EndPath(); return true;
+        case EmfRecord::AbortPath: canvas.AbortPath(); return true;
+        case EmfRecord::CloseFigure: canvas.CloseFigure(); return true;
+        case EmfRecord::FillPath: canvas.DrawPath(false, true); return true;
+        case EmfRecord::StrokePath: canvas.DrawPath(true, false); return true;
+        case EmfRecord::StrokeAndFillPath: canvas.DrawPath(true, true); return true;
+        case EmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.RectL()); return true;
+        case EmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.RectL()); return true;
+        case EmfRecord::OffsetClipRgn: canvas.OffsetClip(r.PointL()); return true;
+        case EmfRecord::SetMetaRgn: canvas.SetMetaRegion(); return true;
+        case EmfRecord::SelectClipPath: {
+            const std::uint32_t mode = r.U32();
+            if (mode >= 1 && mode <= 5) canvas.SelectClipPath(static_cast<ClipMode>(mode));
+            return true;
+        }
+        case EmfRecord::ExtSelectClipRgn: {
+            const std::uint32_t bytes = r.U32(), mode = r.U32();
+            if (mode < 1 || mode > 5) return true;  // a value out of range: the record fails
+            std::vector<QRectF> rects;
+            if (bytes >= 32) {
+                r.Skip(8);  // header size, type
+                const std::uint32_t count = r.U32();
+                r.Skip(4 + 16);  // region size, bounds
+                if (count > (bytes - 32) / 16) return true;
+                r.Need(static_cast<std::size_t>(count) * 16);
+                rects.reserve(count);
+                for (std::uint32_t i = 0; i < count; ++i) rects.push_back(r.RectL());
+            }
+            canvas.SelectClipRegion(rects, static_cast<ClipMode>(mode));
+            return true;
+        }
         case EmfRecord::LineTo: canvas.LineTo(r.PointL()); return true;
         case EmfRecord::SaveDC: canvas.Save(); return true;
         case EmfRecord::RestoreDC: canvas.Restore(r.I32()); return true;

@@ -227,6 +227,11 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     const QPainterPath path = Full().map(logical);
     const QPolygonF outline = path.toFillPolygon();
     if (!Sane(outline)) return;
+    if (pathOpen_) {
+        path_.addPath(path);
+        return;
+    }
+    if (!UseClip()) return;
     SpendDrawing(outline.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(path.elementCount()));
     ApplyPen();
     if (fill) ApplyBrush();
@@ -259,10 +264,158 @@ void MetafileCanvas::PolyPolygon(const std::vector<QPolygonF>& polys) {
 void MetafileCanvas::Polyline(const QPolygonF& poly) {
     SpendPoints(static_cast<std::size_t>(poly.size()));
     const QPolygonF mapped = Full().map(poly);
-    if (!Sane(mapped)) return;
+    if (!Sane(mapped) || mapped.isEmpty()) return;
+    if (pathOpen_) {
+        // A line from where the figure stands goes on with it; any other begins a new one.
+        if (path_.elementCount() == 0 || path_.currentPosition() != mapped.front()) path_.moveTo(mapped.front());
+        for (qsizetype i = 1; i < mapped.size(); ++i) path_.lineTo(mapped[i]);
+        return;
+    }
+    if (!UseClip()) return;
     SpendDrawing(mapped.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(mapped.size()));
     ApplyPen();
     p_.drawPolyline(mapped);
+}
+
+void MetafileCanvas::PolyBezier(const QPolygonF& points) {
+    SpendPoints(static_cast<std::size_t>(points.size()));
+    if (points.size() < 4) return;
+    QPainterPath curve;
+    curve.moveTo(points[0]);
+    for (qsizetype i = 1; i + 2 < points.size(); i += 3) curve.cubicTo(points[i], points[i + 1], points[i + 2]);
+    if (pathOpen_) {
+        const QPainterPath mapped = Full().map(curve);
+        if (!Sane(mapped.toFillPolygon())) return;
+        if (path_.elementCount() > 0 && path_.currentPosition() == mapped.elementAt(0)) {
+            for (int i = 1; i + 2 < mapped.elementCount(); i += 3)
+                path_.cubicTo(mapped.elementAt(i), mapped.elementAt(i + 1), mapped.elementAt(i + 2));
+        } else {
+            path_.addPath(mapped);
+        }
+        return;
+    }
+    Shape(curve, false);
+}
+
+// --- paths -----------------------------------------------------------------------------------
+
+void MetafileCanvas::BeginPath() {
+    path_ = QPainterPath();
+    pathOpen_ = true;
+}
+
+void MetafileCanvas::AbortPath() {
+    path_ = QPainterPath();
+    pathOpen_ = false;
+}
+
+void MetafileCanvas::CloseFigure() {
+    if (pathOpen_) path_.closeSubpath();
+}
+
+void MetafileCanvas::MoveTo(const QPointF& to) {
+    dc_.position = to;
+    if (!pathOpen_) return;
+    const QPointF mapped = Full().map(to);
+    if (Sane(QPolygonF({mapped}))) path_.moveTo(mapped);
+}
+
+void MetafileCanvas::DrawPath(bool stroke, bool fill) {
+    QPainterPath path = path_;
+    path_ = QPainterPath();
+    pathOpen_ = false;
+    if (path.isEmpty() || !UseClip()) return;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    SpendDrawing(path.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(path.elementCount()));
+    if (stroke) ApplyPen();
+    else p_.setPen(Qt::NoPen);
+    if (fill) ApplyBrush();
+    else p_.setBrush(Qt::NoBrush);
+    p_.drawPath(path);
+}
+
+// --- clipping --------------------------------------------------------------------------------
+
+QRegion MetafileCanvas::Whole() const { return QRegion(base_.toAlignedRect()); }
+
+QRegion MetafileCanvas::Pixels(const QPainterPath& shape) { return QRegion(shape.toFillPolygon().toPolygon(), shape.fillRule()); }
+
+namespace {
+QRegion Bounded(const QRegion& region) { return region.rectCount() > kMaxClipRects ? QRegion(region.boundingRect()) : region; }
+}  // namespace
+
+bool MetafileCanvas::UseClip() {
+    if (!dc_.clip && !dc_.metaClip) {
+        p_.setClipRect(base_);
+        return true;
+    }
+    QRegion effective = Whole();
+    if (dc_.metaClip) effective &= *dc_.metaClip;
+    if (dc_.clip) effective &= *dc_.clip;
+    if (effective.isEmpty()) return false;
+    p_.setClipRegion(effective);
+    return true;
+}
+
+void MetafileCanvas::Combine(const QRegion& region, ClipMode mode) {
+    const QRegion current = dc_.clip.value_or(Whole());
+    const QRegion part = Bounded(region);
+    switch (mode) {
+        case ClipMode::And: dc_.clip = Bounded(current & part); break;
+        case ClipMode::Or: dc_.clip = Bounded(current | part); break;
+        case ClipMode::Xor: dc_.clip = Bounded(current ^ part); break;
+        case ClipMode::Diff: dc_.clip = Bounded(current - part); break;
+        case ClipMode::Copy: dc_.clip = part; break;
+    }
+}
+
+void MetafileCanvas::IntersectClipRect(const QRectF& r) {
+    QPainterPath rect;
+    rect.addRect(r.normalized());
+    const QPainterPath mapped = Full().map(rect);
+    if (Sane(mapped.toFillPolygon())) Combine(Pixels(mapped), ClipMode::And);
+}
+
+void MetafileCanvas::ExcludeClipRect(const QRectF& r) {
+    QPainterPath rect;
+    rect.addRect(r.normalized());
+    const QPainterPath mapped = Full().map(rect);
+    if (Sane(mapped.toFillPolygon())) Combine(Pixels(mapped), ClipMode::Diff);
+}
+
+void MetafileCanvas::OffsetClip(const QPointF& by) {
+    if (!dc_.clip) return;
+    const QTransform t = Full();
+    const QPointF d = t.map(by) - t.map(QPointF(0, 0));
+    if (Sane(QPolygonF({d}))) dc_.clip->translate(d.toPoint());
+}
+
+void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, ClipMode mode) {
+    if (deviceRects.empty() && mode == ClipMode::Copy) {
+        dc_.clip.reset();  // the default: no clipping
+        return;
+    }
+    SpendPoints(deviceRects.size() * 4);
+    QRegion region;
+    for (const QRectF& r : deviceRects) {
+        const QRectF mapped = deviceToDest_.mapRect(r.normalized());
+        if (Sane(QPolygonF(mapped))) region += mapped.toAlignedRect();
+    }
+    Combine(region, mode);
+}
+
+void MetafileCanvas::SelectClipPath(ClipMode mode) {
+    QPainterPath path = path_;
+    path_ = QPainterPath();
+    pathOpen_ = false;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    if (Sane(path.toFillPolygon())) Combine(Pixels(path), mode);
+}
+
+void MetafileCanvas::SetMetaRegion() {
+    if (!dc_.clip) return;
+    dc_.metaClip = Bounded(dc_.metaClip ? *dc_.metaClip & *dc_.clip : *dc_.clip);
+    dc_.clip.reset();
 }
 
 void MetafileCanvas::LineTo(const QPointF& to) {
@@ -312,6 +465,7 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
 
 void MetafileCanvas::Text(const QPointF& at, const QString& text) {
     SpendText(static_cast<std::size_t>(text.size()));
+    if (pathOpen_ || !UseClip()) return;
     const QTransform t = Full();
     const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
     if (!Sane(QPolygonF({origin}))) return;
@@ -342,7 +496,7 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text) {
 
 void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src) {
     const QRectF target = Full().mapRect(dest);
-    if (!Sane(QPolygonF(target)) || target.isEmpty()) return;
+    if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
     SpendDrawing(target, 0);
     QImage image;
     MemoryLease lease;  // the bitmap's pixels, held while they are drawn

@@ -5,14 +5,17 @@
 // drawing itself, without anti-aliasing, into a painter.
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -21,6 +24,9 @@
 // Playing a metafile takes time in proportion to its size: past any of these the rest of the
 // picture is not drawn (or, for saved states, a save is ignored and the drawing goes on).
 inline constexpr std::size_t kMaxSavedStates = 1024;
+// A clip of more rectangles than this stands as its bounding rectangle, so that combining and
+// applying clips costs no more than a fixed amount per record.
+inline constexpr int kMaxClipRects = 1024;
 inline constexpr std::size_t kMaxPointsPerCall = 16'384;
 inline constexpr std::size_t kMaxPointsPerPicture = 262'144;
 inline constexpr std::size_t kMaxTextPerCall = 4'096;      // characters
@@ -110,7 +116,12 @@ struct DcState {
     QSizeF windowExt{1, 1}, viewportExt{1, 1};
     QTransform world;
     QPointF position{0, 0};
+    // Where drawing may go, on the surface; none: everywhere. The meta region limits it too.
+    std::optional<QRegion> clip, metaClip;
 };
+
+// How a region combines with the clip (the formats' RGN_ modes).
+enum class ClipMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
 
 // Objects by index: an enhanced metafile names each one's index, a Windows metafile's new
 // object takes the lowest free one.
@@ -132,7 +143,8 @@ enum class ArcKind { Arc, Chord, Pie };
 class MetafileCanvas {
 public:
     MetafileCanvas(QPainter& painter, const QTransform& deviceToDest, bool enhanced, double unitsPerPixel)
-        : p_(painter), deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel) {}
+        : p_(painter), base_(painter.hasClipping() ? painter.clipBoundingRect() : QRectF(0, 0, painter.device()->width(), painter.device()->height())),
+          deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel) {}
 
     DcState& Dc() { return dc_; }
     ObjectTable& Objects() { return objects_; }
@@ -151,6 +163,25 @@ public:
     // Counter-clockwise from the start radial to the end radial.
     void ArcShape(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind);
     void Text(const QPointF& at, const QString& text);
+    // Cubic Bézier curves: a start point, then three points a curve.
+    void PolyBezier(const QPolygonF& points);
+
+    // Paths: between BeginPath and EndPath what would be drawn is gathered instead.
+    void BeginPath();
+    void EndPath() { pathOpen_ = false; }
+    void AbortPath();
+    void CloseFigure();
+    void MoveTo(const QPointF& to);
+    void DrawPath(bool stroke, bool fill);
+
+    // Clipping, in logical units for rectangles and offsets, in device units for regions.
+    void IntersectClipRect(const QRectF& r);
+    void ExcludeClipRect(const QRectF& r);
+    void OffsetClip(const QPointF& by);
+    void SelectClipRegion(const std::vector<QRectF>& deviceRects, ClipMode mode);
+    void SelectClipPath(ClipMode mode);
+    void SetMetaRegion();
+
     struct SourceRect {
         long long x, y, w, h;
     };
@@ -171,8 +202,17 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void Shape(const QPainterPath& logical, bool fill);
+    // The clip onto the painter before anything is drawn; false when nothing can show.
+    bool UseClip();
+    QRegion Whole() const;
+    void Combine(const QRegion& region, ClipMode mode);
+    // A shape on the surface as whole pixels, for clipping.
+    static QRegion Pixels(const QPainterPath& shape);
 
     QPainter& p_;
+    QRectF base_;  // the destination: the painter's own clip when the canvas was made
+    QPainterPath path_;  // gathered on the surface between BeginPath and EndPath
+    bool pathOpen_ = false;
     QTransform deviceToDest_;
     bool enhanced_;
     double unitsPerPixel_;

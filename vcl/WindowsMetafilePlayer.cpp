@@ -97,7 +97,10 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         }
         case WmfRecord::SetViewportOrg:
         case WmfRecord::SetViewportExt: return true;  // the viewport is the destination
-        case WmfRecord::MoveTo: dc.position = r.PointYX(); return true;
+        case WmfRecord::MoveTo: canvas.MoveTo(r.PointYX()); return true;
+        case WmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.RectS()); return true;
+        case WmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.RectS()); return true;
+        case WmfRecord::OffsetClipRgn: canvas.OffsetClip(r.PointYX()); return true;
         case WmfRecord::LineTo: canvas.LineTo(r.PointYX()); return true;
         case WmfRecord::Polygon: canvas.Polygon(r.Points(r.U16(), true)); return true;
         case WmfRecord::Polyline: canvas.Polyline(r.Points(r.U16(), true)); return true;

@@ -81,6 +81,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"scans-of-a-wide-picture.jpg", {"Out of memory"}},
         {"header-only.bmp", {"Stream read error"}},  // just within the budget: the missing data decides
         {"savedc.emf", {"ok", "ok", "ok"}},
+        {"clip-pieces.emf", {"ok", "ok", "ok"}},
     };
     const auto& want = expected.at(file.name);
     const std::vector<std::string> got = {outcome.load, outcome.area, outcome.full};

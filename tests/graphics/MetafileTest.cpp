@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <fstream>
 
@@ -133,6 +135,94 @@ TEST(EnhancedMetafile, ASelectionOfAMissingObjectIsPassedOver) {
     TMetafile m;
     m.LoadFromBytes(e.Bytes());
     EXPECT_EQ(Play(m).pixel(300, 20), 0xFFFF0000u);
+}
+
+// The clipping records, as the system plays them: a fill of the whole frame lands only where
+// the clip lets it; the clip is part of the saved state.
+TEST(EnhancedMetafile, ClippingRecordsLimitWhatIsDrawn) {
+    const auto red = [] {
+        Emf e;
+        e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});  // red brush, no pen
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Emf&)> clip;
+        std::vector<std::pair<QPoint, bool>> painted;  // area points, and whether they are red
+    };
+    const QPoint topLeft(100, 50), bottomRight(400, 200), topRight(400, 50), middle(260, 124);
+    const std::vector<Case> cases = {
+        {"intersect: the top-left quarter", [](Emf& e) { e.Record(30, {0, 0, 50, 25}); },
+         {{topLeft, true}, {topRight, false}, {bottomRight, false}}},
+        {"exclude: all but the top-left quarter", [](Emf& e) { e.Record(29, {0, 0, 50, 25}); },
+         {{topLeft, false}, {topRight, true}, {bottomRight, true}}},
+        {"intersect, offset to the bottom right", [](Emf& e) { e.Record(30, {0, 0, 50, 25}).Record(26, {50, 25}); },
+         {{topLeft, false}, {bottomRight, true}}},
+        {"saved and restored: no clip again", [](Emf& e) { e.Record(33, {}).Record(30, {0, 0, 50, 25}).Record(34, {static_cast<std::uint32_t>(-1)}); },
+         {{topLeft, true}, {bottomRight, true}}},
+        {"region copied: the right half", [](Emf& e) { e.Record(75, {48, 5, 32, 1, 1, 16, 50, 0, 100, 50, 50, 0, 100, 50}); },
+         {{topLeft, false}, {topRight, true}, {bottomRight, true}}},
+        {"region reset", [](Emf& e) { e.Record(30, {0, 0, 50, 25}).Record(75, {0, 5}); }, {{bottomRight, true}}},
+        {"meta region, then a clip inside it", [](Emf& e) { e.Record(30, {0, 0, 50, 50}).Record(28, {}).Record(30, {0, 25, 100, 50}); },
+         {{topLeft, false}, {QPoint(100, 200), true}, {bottomRight, false}}},
+        {"a value out of range fails alone", [](Emf& e) { e.Record(75, {0, 9}); }, {{middle, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e = red();
+        c.clip(e);
+        e.Record(43, {0, 0, 100, 50});  // the whole frame
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        for (const auto& [at, isRed] : c.painted)
+            EXPECT_EQ(area.pixel(at), isRed ? 0xFFFF0000u : kBackground) << at.x() << "," << at.y();
+    }
+}
+
+// Paths gather what is drawn between their brackets, Bézier curves among it; filling a path
+// fills the letters of clip art and text that programs write as outlines.
+TEST(EnhancedMetafile, PathsAndBezierCurvesAreFilledAndStroked) {
+    Emf e;
+    e.Record(39, {1, 0, 0x0000FF00, 0}).Record(37, {1}).Record(37, {0x80000008});  // green brush, no pen
+    e.Record(59, {})                                     // begin path
+        .Record(27, {10, 10})                            // move to
+        .Record(54, {90, 10})                            // line to
+        .Record(5, {0, 0, 0, 0, 3, 90, 40, 10, 40, 10, 10})  // bezier to: down and back, a straight curve
+        .Record(61, {})                                  // close figure
+        .Record(60, {})                                  // end path
+        .Record(62, {0, 0, 0, 0});                       // fill path
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(260, 124), 0xFF00FF00u);   // inside the figure
+    EXPECT_EQ(area.pixel(20, 20), kBackground);     // outside it
+    EXPECT_EQ(area.pixel(500, 240), kBackground);
+
+    // A curve alone is stroked along its way, not drawn as a line between its ends.
+    Emf curve;
+    curve.Record(38, {2, 0, 3, 0, 0x000000FF}).Record(37, {2})  // a red pen, 3 wide
+        .Record(85, {0, 0, 0, 0, 4, 10 | (10u << 16), 50 | (60u << 16), 50 | (60u << 16), 90 | (10u << 16)});
+    TMetafile n;
+    n.LoadFromBytes(curve.Bytes());
+    const QImage bent = Play(n);
+    EXPECT_EQ(bent.pixel(260, 50), kBackground);  // the straight line between the ends
+    int red = 0;
+    for (int y = 150; y < 249; ++y) red += bent.pixel(260, y) == 0xFFFF0000u;
+    EXPECT_GT(red, 0);  // the curve dips down to the middle
+}
+
+// A clip path: what is drawn afterwards lands inside the path only.
+TEST(EnhancedMetafile, APathSelectedAsTheClipLimitsWhatFollows) {
+    Emf e;
+    e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});
+    e.Record(59, {}).Record(43, {50, 0, 100, 50}).Record(60, {}).Record(67, {5});  // the right half
+    e.Record(43, {0, 0, 100, 50});
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(100, 100), kBackground);
+    EXPECT_EQ(area.pixel(400, 100), 0xFFFF0000u);
 }
 
 TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
@@ -275,6 +365,20 @@ TEST(WindowsMetafile, ASelectionOfAMissingObjectIsPassedOver) {
     TMetafile m;
     m.LoadFromBytes(Placeable(records));
     EXPECT_EQ(Play(m).pixel(10, 10), 0xFF00FF00u);
+}
+
+TEST(WindowsMetafile, ClippingRectanglesLimitWhatIsDrawn) {
+    const std::string fill = WmfRecord(0x02FC, {0, 0xFF00, 0x0000, 0}) + WmfRecord(0x012D, {0})  // green brush
+                             + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) + WmfRecord(0x012D, {1});    // null pen
+    const std::string whole = WmfRecord(0x041B, {500, 1000, 0, 0});
+    TMetafile in, out;
+    in.LoadFromBytes(Placeable(fill + WmfRecord(0x0416, {250, 500, 0, 0}) + whole));   // intersect: top-left quarter
+    out.LoadFromBytes(Placeable(fill + WmfRecord(0x0415, {250, 500, 0, 0}) + whole));  // exclude it
+    const QImage a = Play(in), b = Play(out);
+    EXPECT_EQ(a.pixel(100, 50), 0xFF00FF00u);
+    EXPECT_EQ(a.pixel(400, 200), kBackground);
+    EXPECT_EQ(b.pixel(100, 50), kBackground);
+    EXPECT_EQ(b.pixel(400, 200), 0xFF00FF00u);
 }
 
 TEST(WindowsMetafile, ANewObjectTakesTheLowestFreeIndex) {

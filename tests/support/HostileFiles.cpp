@@ -232,6 +232,15 @@ std::vector<HostileFile> HostileFiles() {
                          for (std::size_t i = 0; i < n; ++i) r += EmfRecord(43, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
                      }, 500'000});
+    // Clip rectangles that cut the clip into ever more pieces, each followed by a fill.
+    files.push_back({"clip-pieces.emf", [](std::size_t n) {
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i) {
+                             const auto x = static_cast<std::uint32_t>(i % 50) * 2, y = static_cast<std::uint32_t>(i / 50 % 25) * 2;
+                             r += EmfRecord(29, {x, y, x + 1, y + 1}) + EmfRecord(43, {0, 0, 99, 49});
+                         }
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n));
+                     }, 100'000});
     files.push_back({"frame.wmf", [](std::size_t n) { return PlaceableMetafile("", static_cast<int>(std::min<std::size_t>(n, 32767)), static_cast<int>(std::min<std::size_t>(n, 32767)), 1); }, 32767});
     files.push_back({"repeated-scans.jpg", [](std::size_t n) { return ProgressiveJpeg(64, 64, static_cast<int>(n)); }, 20'000});
     files.push_back({"scans-of-a-wide-picture.jpg", [](std::size_t n) { return ProgressiveJpeg(65500, 5464, static_cast<int>(n), true); }, 200});
