@@ -4,6 +4,7 @@
 #include "MetafileRecords.h"
 #include "QtText.h"
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -78,16 +79,33 @@ void Blit(MetafileCanvas& canvas, MetafileRecord& r, bool stretch) {
 void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
     r.Skip(16 + 4 + 8);  // bounds, graphics mode, scale
     const QPointF at = r.PointL();
-    const std::uint32_t chars = r.U32(), offString = r.U32();
+    const std::uint32_t chars = r.U32(), offString = r.U32(), options = r.U32();
     if (chars > kMaxTextPerCall) throw EndOfPicture{};
     const std::string bytes = r.Bytes(offString, wide ? 2 * chars : chars);
-    canvas.Text(at, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), chars) : ToQString(bytes));
+    r.Skip(16);  // the clipping or opaque rectangle
+    const std::uint32_t offDx = r.U32();
+    // The advance of each character, as the recording program laid the text out; with
+    // ETO_PDY a vertical one follows each.
+    std::vector<double> advances;
+    const std::size_t step = (options & 0x2000) != 0 ? 8 : 4;
+    if (offDx != 0 && offDx <= r.Size() && (r.Size() - offDx) / step >= chars) {
+        const std::string dx = r.Bytes(offDx, chars * step);
+        advances.reserve(chars);
+        for (std::uint32_t i = 0; i < chars; ++i) {
+            std::int32_t v = 0;
+            std::memcpy(&v, dx.data() + i * step, 4);
+            advances.push_back(v);
+        }
+    }
+    canvas.Text(at, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), chars) : ToQString(bytes), advances);
 }
 
 FontSpec Font(MetafileRecord& r) {
     FontSpec font;
     font.height = r.I32();
-    r.Skip(12);  // width, escapement, orientation
+    r.Skip(4);  // width
+    font.escapement = r.I32();
+    r.Skip(4);  // orientation
     font.weight = r.I32();
     const std::uint32_t flags = r.U32();
     font.italic = (flags & 0xFF) != 0;

@@ -463,35 +463,63 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
     Shape(path, kind != ArcKind::Arc);
 }
 
-void MetafileCanvas::Text(const QPointF& at, const QString& text) {
+void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances) {
     SpendText(static_cast<std::size_t>(text.size()));
     if (pathOpen_ || !UseClip()) return;
     const QTransform t = Full();
     const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
     if (!Sane(QPolygonF({origin}))) return;
     QFont font(dc_.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : dc_.font.face);
-    double height = std::abs(dc_.font.height) * std::abs(t.m22());
-    if (height < 1) height = 13;
-    font.setPixelSize(static_cast<int>(std::min(height, 2000.0)));
+    font.setStyleStrategy(QFont::NoAntialias);
     font.setBold(dc_.font.weight >= 600);
     font.setItalic(dc_.font.italic);
     font.setUnderline(dc_.font.underline);
     font.setStrikeOut(dc_.font.strikeOut);
-    font.setStyleStrategy(QFont::NoAntialias);
+    double height = std::abs(dc_.font.height) * std::abs(t.m22());
+    if (height < 1) height = 13;
+    height = std::min(height, 2000.0);
+    if (dc_.font.height > 0) {
+        // A cell height: the characters are that much smaller as the face's leading takes.
+        font.setPixelSize(100);
+        const QFontMetricsF probe(font);
+        if (probe.height() > 0) height = height * 100 / probe.height();
+    }
+    font.setPixelSize(std::max(static_cast<int>(std::lround(height)), 1));
     p_.setFont(font);
     const QFontMetricsF m(font);
-    const double width = m.horizontalAdvance(text);
-    double x = origin.x(), y = origin.y();
+    // Recorded advances, in logical units along the baseline.
+    const double along = std::hypot(t.m11(), t.m12());
+    const bool placed = advances.size() == static_cast<std::size_t>(text.size());
+    double width = 0;
+    if (placed) {
+        for (double a : advances) width += a * along;
+    } else {
+        width = m.horizontalAdvance(text);
+    }
+    double x = 0, y = 0;
     const std::uint32_t h = dc_.textAlign & 6, v = dc_.textAlign & 24;
     if (h == 6) x -= width / 2;         // TA_CENTER
     else if (h == 2) x -= width;        // TA_RIGHT
     if (v == 24) y += 0;                // TA_BASELINE
     else if (v == 8) y -= m.descent();  // TA_BOTTOM
     else y += m.ascent();               // TA_TOP
-    SpendDrawing(QRectF(x, y - m.ascent(), width, m.height()), static_cast<std::size_t>(text.size()));
+    SpendDrawing(QRectF(origin.x() - std::abs(width) - m.height(), origin.y() - std::abs(width) - m.height(), 2 * (std::abs(width) + m.height()),
+                        2 * (std::abs(width) + m.height())),
+                 static_cast<std::size_t>(text.size()));
+    p_.save();
+    p_.translate(origin);
+    p_.rotate(-dc_.font.escapement / 10.0);
     if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
     p_.setPen(dc_.textColor);
-    p_.drawText(QPointF(x, y), text);
+    if (placed) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            p_.drawText(QPointF(x, y), QString(text[i]));
+            x += advances[static_cast<std::size_t>(i)] * along;
+        }
+    } else {
+        p_.drawText(QPointF(x, y), text);
+    }
+    p_.restore();
 }
 
 void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src) {

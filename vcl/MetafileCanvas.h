@@ -94,7 +94,8 @@ struct BrushSpec {
 };
 
 struct FontSpec {
-    double height = 0;
+    double height = 0;  // below 0: the characters' height; above: the cell's, leading included
+    double escapement = 0;  // tenths of a degree, counter-clockwise from the x axis
     int weight = 400;
     bool italic = false, underline = false, strikeOut = false;
     QString face;
@@ -162,7 +163,9 @@ public:
     void Ellipse(const QRectF& r);
     // Counter-clockwise from the start radial to the end radial.
     void ArcShape(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind);
-    void Text(const QPointF& at, const QString& text);
+    // `advances`, when there is one for each character, place the characters one after another
+    // in logical units, as the file recorded them.
+    void Text(const QPointF& at, const QString& text, const std::vector<double>& advances = {});
     // Cubic Bézier curves: a start point, then three points a curve.
     void PolyBezier(const QPolygonF& points);
 

@@ -26,7 +26,9 @@ BrushSpec Brush(MetafileRecord& r) {
 FontSpec Font(MetafileRecord& r) {
     FontSpec font;
     font.height = r.I16();
-    r.Skip(6);  // width, escapement, orientation
+    r.Skip(2);  // width
+    font.escapement = r.I16();
+    r.Skip(2);  // orientation
     font.weight = r.I16();
     const std::uint16_t italicUnderline = r.U16();
     font.italic = (italicUnderline & 0xFF) != 0;
@@ -146,7 +148,15 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
             const QPointF at = r.PointYX();
             const std::uint16_t n = r.U16(), options = r.U16();
             if ((options & 0x6) != 0) r.Seek(r.Pos() + 8);  // clipping or opaque rectangle
-            canvas.Text(at, ToQString(Text(r, n)));
+            const std::string text = Text(r, n);
+            // The characters' advances may follow the string, padded to a whole word.
+            std::vector<double> advances;
+            const std::size_t dx = r.Pos() + ((n + 1u) & ~1u);
+            if (dx <= r.Size() && (r.Size() - dx) / 2 >= n) {
+                r.Seek(dx);
+                for (std::uint16_t i = 0; i < n; ++i) advances.push_back(r.I16());
+            }
+            canvas.Text(at, ToQString(text), advances);
             return true;
         }
         case WmfRecord::SaveDC: canvas.Save(); return true;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include <functional>
 
 #include <cstring>
@@ -23,6 +25,9 @@ using Out = ByteWriter;
 class Emf {
 public:
     Emf& Record(std::uint32_t type, std::initializer_list<std::uint32_t> params) {
+        return RecordList(type, std::vector<std::uint32_t>(params));
+    }
+    Emf& RecordList(std::uint32_t type, const std::vector<std::uint32_t>& params) {
         body_.u32(type);
         body_.u32(8 + 4 * static_cast<std::uint32_t>(params.size()));
         for (std::uint32_t p : params) body_.u32(p);
@@ -223,6 +228,74 @@ TEST(EnhancedMetafile, APathSelectedAsTheClipLimitsWhatFollows) {
     const QImage area = Play(m);
     EXPECT_EQ(area.pixel(100, 100), kBackground);
     EXPECT_EQ(area.pixel(400, 100), 0xFFFF0000u);
+}
+
+// A font record: height (below 0 the characters', above the cell's), escapement in tenths of a
+// degree, face Liberation Sans.
+std::vector<std::uint32_t> FontRecord(std::uint32_t index, std::int32_t height, std::int32_t escapement) {
+    std::vector<std::uint32_t> v = {index, static_cast<std::uint32_t>(height), 0, static_cast<std::uint32_t>(escapement), 0, 400, 0, 0};
+    const std::u16string face = u"Liberation Sans";
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t lo = 2 * i < static_cast<int>(face.size()) ? face[2 * i] : 0;
+        const std::uint32_t hi = 2 * i + 1 < static_cast<int>(face.size()) ? face[2 * i + 1] : 0;
+        v.push_back(lo | (hi << 16));
+    }
+    return v;
+}
+
+// ExtTextOutW at (x, y) with the characters' advances when given.
+std::vector<std::uint32_t> TextRecord(int x, int y, const std::u16string& text, const std::vector<int>& dx = {}) {
+    const auto chars = static_cast<std::uint32_t>(text.size());
+    const std::uint32_t words = (chars + 1) / 2;
+    std::vector<std::uint32_t> v = {0, 0, 0, 0, 1, 0x3F800000, 0x3F800000, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                    chars, 76, 0, 0, 0, 0, 0, dx.empty() ? 0u : 76 + 4 * words};
+    for (std::uint32_t i = 0; i < words; ++i)
+        v.push_back(text[2 * i] | (2 * i + 1 < chars ? static_cast<std::uint32_t>(text[2 * i + 1]) << 16 : 0u));
+    for (int d : dx) v.push_back(static_cast<std::uint32_t>(d));
+    return v;
+}
+
+QRect Ink(const QImage& area, QRgb colour) {
+    QRect ink;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (area.pixel(x, y) == colour) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Text as the system lays it out: turned by its escapement, placed by the advances the file
+// recorded, and a positive height taken as the cell's.
+TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
+    // Fonts need the application object; the offscreen platform is enough for them.
+    static int argc = 1;
+    static char name[] = "test_graphics";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* gui = QGuiApplication::instance() == nullptr ? new QGuiApplication(argc, argv) : nullptr;
+    (void)gui;
+    const auto play = [](std::int32_t height, std::int32_t escapement, const std::vector<int>& dx, const std::u16string& text) {
+        Emf e;
+        e.Record(18, {1}).Record(24, {0x000000FF});  // transparent, red text
+        e.RecordList(82, FontRecord(1, height, escapement)).Record(37, {1});
+        e.Record(22, {24});                          // baseline
+        e.RecordList(84, TextRecord(10, 40, text, dx));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        return Ink(Play(m), 0xFFFF0000u);
+    };
+    const QRect level = play(-10, 0, {}, u"IIIIIIII"), turned = play(-10, 900, {}, u"IIIIIIII");
+    ASSERT_FALSE(level.isEmpty());
+    ASSERT_FALSE(turned.isEmpty());
+    EXPECT_GT(level.width(), level.height());
+    EXPECT_GT(turned.height(), turned.width());
+    EXPECT_LT(turned.bottom(), 40 * 249 / 50);  // upwards from the reference point
+
+    const QRect spread = play(-10, 0, {80, 5}, u"AB"), together = play(-10, 0, {}, u"AB");
+    EXPECT_GT(spread.width(), 80 * 521 / 100);
+    EXPECT_LT(together.width(), 30 * 521 / 100);
+
+    const QRect cell = play(20, 0, {}, u"H"), character = play(-20, 0, {}, u"H");
+    EXPECT_LT(cell.height(), character.height());
 }
 
 TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
