@@ -162,6 +162,11 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
         case EmfRecord::SetTextColor: dc.textColor = ColorRef(r.U32()); return true;
         case EmfRecord::SetBkColor: dc.bkColor = ColorRef(r.U32()); return true;
         case EmfRecord::MoveToEx: canvas.MoveTo(r.PointL()); return true;
+        case EmfRecord::SetPixelV: {
+            const QPointF at = r.PointL();
+            canvas.Pixel(at, ColorRef(r.U32()));
+            return true;
+        }
         case EmfRecord::PolyBezier:
         case EmfRecord::PolyBezier16:
             r.Skip(16);  // bounds

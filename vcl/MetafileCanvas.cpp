@@ -277,6 +277,17 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     p_.drawPolyline(mapped);
 }
 
+void MetafileCanvas::Pixel(const QPointF& at, const QColor& colour) {
+    SpendPoints(1);
+    if (pathOpen_) return;
+    const QPointF device = PageToDevice().map(dc_.world.map(at));
+    // The device pixel's square, as it lands in the destination.
+    const QRectF square = deviceToDest_.mapRect(QRectF(std::floor(device.x()), std::floor(device.y()), 1, 1));
+    if (!Sane(QPolygonF(square)) || !UseClip()) return;
+    SpendDrawing(square, 4);
+    p_.fillRect(square.toAlignedRect(), colour);
+}
+
 void MetafileCanvas::PolyBezier(const QPolygonF& points) {
     SpendPoints(static_cast<std::size_t>(points.size()));
     if (points.size() < 4) return;

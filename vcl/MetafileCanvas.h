@@ -166,6 +166,8 @@ public:
     // `advances`, when there is one for each character, place the characters one after another
     // in logical units, as the file recorded them.
     void Text(const QPointF& at, const QString& text, const std::vector<double>& advances = {});
+    // One pixel of the device in `colour` at a logical point.
+    void Pixel(const QPointF& at, const QColor& colour);
     // Cubic Bézier curves: a start point, then three points a curve.
     void PolyBezier(const QPolygonF& points);
 

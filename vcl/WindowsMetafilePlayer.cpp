@@ -100,6 +100,11 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         case WmfRecord::SetViewportOrg:
         case WmfRecord::SetViewportExt: return true;  // the viewport is the destination
         case WmfRecord::MoveTo: canvas.MoveTo(r.PointYX()); return true;
+        case WmfRecord::SetPixel: {
+            const QColor colour = ColorRef(r.U32());
+            canvas.Pixel(r.PointYX(), colour);
+            return true;
+        }
         case WmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.RectS()); return true;
         case WmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.RectS()); return true;
         case WmfRecord::OffsetClipRgn: canvas.OffsetClip(r.PointYX()); return true;

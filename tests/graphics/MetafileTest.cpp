@@ -298,6 +298,17 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
     EXPECT_LT(cell.height(), character.height());
 }
 
+// Records that set single pixels: each lands as the device pixel it names, enlarged with the frame.
+TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
+    Emf e;
+    e.Record(15, {50, 25, 0x000000FF});  // the middle, red
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QRect ink = Ink(Play(m), 0xFFFF0000u);
+    EXPECT_TRUE(ink.contains(QPoint(263, 127))) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    EXPECT_LE(ink.width(), 6);
+}
+
 TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
     std::string cut = Shapes().Bytes();
     cut[88 + 4] = '\xF0';                                    // the first record claims far more than the file
@@ -452,6 +463,13 @@ TEST(WindowsMetafile, ClippingRectanglesLimitWhatIsDrawn) {
     EXPECT_EQ(a.pixel(400, 200), kBackground);
     EXPECT_EQ(b.pixel(100, 50), kBackground);
     EXPECT_EQ(b.pixel(400, 200), 0xFF00FF00u);
+}
+
+TEST(WindowsMetafile, PixelRecordsSetTheirPixel) {
+    TMetafile w;
+    w.LoadFromBytes(Placeable(WmfRecord(0x041F, {0xFF00, 0x0000, 250, 500})));  // green at x 500, y 250
+    const QRect dot = Ink(Play(w), 0xFF00FF00u);
+    EXPECT_TRUE(dot.contains(QPoint(260, 124))) << dot.x() << "," << dot.y();
 }
 
 TEST(WindowsMetafile, ANewObjectTakesTheLowestFreeIndex) {
