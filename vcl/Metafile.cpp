@@ -40,6 +40,7 @@ void TMetafile::LoadFromBytes(std::string bytes) {
             // The frame (0.01 mm) in pixels of the reference device, and at 96 pixels an inch.
             const double px = (devW > 0 && mmW > 0) ? devW / (mmW * 100.0) : 96.0 / 2540.0;
             const double py = (devH > 0 && mmH > 0) ? devH / (mmH * 100.0) : 96.0 / 2540.0;
+            devicePixelsPerMm_ = QSizeF(px * 100.0, py * 100.0);
             frameLeft_ = fl * px;
             frameTop_ = ft * py;
             frameRight_ = fr * px;
@@ -94,6 +95,7 @@ void TMetafile::Draw(QImage& surface, const TRect& dest, bool stretch) {
         const QTransform toDest = QTransform::fromTranslate(-frameLeft_, -frameTop_) * QTransform::fromScale(w / fw, h / fh) *
                                   QTransform::fromTranslate(target.Left, target.Top);
         MetafileCanvas canvas(painter, toDest, true, 1);
+        canvas.SetDevicePixelsPerMm(devicePixelsPerMm_);
         PlayEnhancedMetafile(canvas, data_);
     } else {
         const double inch = unitsPerInch_ != 0 ? unitsPerInch_ : 1440;

@@ -28,5 +28,6 @@ private:
     int height_ = 0;
     // The frame: EMF in reference-device pixels, WMF in its own units.
     double frameLeft_ = 0, frameTop_ = 0, frameRight_ = 0, frameBottom_ = 0;
+    QSizeF devicePixelsPerMm_{96.0 / 25.4, 96.0 / 25.4};  // the enhanced metafile's reference device
     std::uint16_t unitsPerInch_ = 0;
 };

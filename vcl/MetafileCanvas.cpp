@@ -170,12 +170,17 @@ QTransform MetafileCanvas::PageToDevice() const {
                 sy = std::copysign(s, sy);
             }
             break;
-        case 2: sx = 96.0 / 254.0; sy = -sx; break;    // 0.1 mm
-        case 3: sx = 96.0 / 2540.0; sy = -sx; break;   // 0.01 mm
-        case 4: sx = 96.0 / 100.0; sy = -sx; break;    // 0.01 inch
-        case 5: sx = 96.0 / 1000.0; sy = -sx; break;   // 0.001 inch
-        case 6: sx = 96.0 / 1440.0; sy = -sx; break;   // twips
-        default: break;                                // text: one unit a pixel
+        case 2: sx = 0.1; break;            // 0.1 mm
+        case 3: sx = 0.01; break;           // 0.01 mm
+        case 4: sx = 0.254; break;          // 0.01 inch
+        case 5: sx = 0.0254; break;         // 0.001 inch
+        case 6: sx = 25.4 / 1440; break;    // twips
+        default: break;                     // text: one unit a pixel
+    }
+    if (dc_.mapMode >= 2 && dc_.mapMode <= 6) {
+        // Millimetres a unit, through the device's pixels a millimetre; y grows upwards.
+        sy = -sx * pixelsPerMm_.height();
+        sx *= pixelsPerMm_.width();
     }
     if (!enhanced_ && dc_.mapMode != 7 && dc_.mapMode != 8) {
         sx /= unitsPerPixel_;

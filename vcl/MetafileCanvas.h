@@ -148,6 +148,8 @@ public:
           deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel) {}
 
     DcState& Dc() { return dc_; }
+    // The metric mapping modes map through the reference device: so many pixels a millimetre.
+    void SetDevicePixelsPerMm(const QSizeF& perMm) { pixelsPerMm_ = perMm; }
     ObjectTable& Objects() { return objects_; }
     void Select(const GdiObject& object);
     void Save();
@@ -221,6 +223,7 @@ private:
     QTransform deviceToDest_;
     bool enhanced_;
     double unitsPerPixel_;
+    QSizeF pixelsPerMm_{96.0 / 25.4, 96.0 / 25.4};
     DcState dc_;
     std::vector<DcState> saved_;
     ObjectTable objects_;

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 
+#include <array>
 #include <functional>
 
 #include <cstring>
@@ -34,22 +35,30 @@ public:
         ++records_;
         return *this;
     }
+    // The reference device (pixels and millimetres) and the frame (0.01 mm) the header names.
+    Emf& Device(std::int32_t pixelsW, std::int32_t pixelsH, std::int32_t mmW, std::int32_t mmH, std::int32_t frameW, std::int32_t frameH) {
+        device_ = {pixelsW, pixelsH, mmW, mmH};
+        frame_ = {frameW, frameH};
+        return *this;
+    }
     std::string Bytes(std::int64_t claimedExtra = 0) const {
         Out h;
         h.u32(1); h.u32(88);
         h.i32(0); h.i32(0); h.i32(99); h.i32(49);          // bounds
-        h.i32(0); h.i32(0); h.i32(1000); h.i32(500);       // frame, 0.01 mm
+        h.i32(0); h.i32(0); h.i32(frame_[0]); h.i32(frame_[1]);  // frame, 0.01 mm
         h.u32(0x464D4520); h.u32(0x10000);
         const std::size_t total = 88 + body_.b.size() + 20;
         h.u32(static_cast<std::uint32_t>(static_cast<std::int64_t>(total) + claimedExtra));
         h.u32(records_ + 2); h.u16(4); h.u16(0); h.u32(0); h.u32(0); h.u32(0);
-        h.i32(1000); h.i32(1000); h.i32(100); h.i32(100);  // device pixels and millimetres
+        h.i32(device_[0]); h.i32(device_[1]); h.i32(device_[2]); h.i32(device_[3]);  // device pixels and millimetres
         Out eof;
         eof.u32(14); eof.u32(20); eof.u32(0); eof.u32(16); eof.u32(20);
         return h.b + body_.b + eof.b;
     }
 
 private:
+    std::array<std::int32_t, 4> device_{1000, 1000, 100, 100};
+    std::array<std::int32_t, 2> frame_{1000, 500};
     Out body_;
     std::uint32_t records_ = 0;
 };
@@ -307,6 +316,21 @@ TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
     const QRect ink = Ink(Play(m), 0xFFFF0000u);
     EXPECT_TRUE(ink.contains(QPoint(263, 127))) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     EXPECT_LE(ink.width(), 6);
+}
+
+// The metric mapping modes map through the reference device the header names: a picture made
+// on a 600-dpi device in 0.01 mm that fills its frame fills the whole area.
+TEST(EnhancedMetafile, MetricUnitsMapThroughTheReferenceDevice) {
+    Emf e;
+    e.Device(4961, 7016, 210, 297, 10000, 5000);  // A4 at 600 dpi; a frame of 100 x 50 mm
+    e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});
+    e.Record(17, {3});                                                      // MM_HIMETRIC: y grows upwards
+    e.Record(43, {0, 0, 10000, static_cast<std::uint32_t>(-5000)});         // the frame
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QRect ink = Ink(Play(m), 0xFFFF0000u);
+    EXPECT_GE(ink.width(), 519);
+    EXPECT_GE(ink.height(), 247);
 }
 
 TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
