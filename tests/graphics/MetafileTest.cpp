@@ -45,7 +45,7 @@ public:
         Out h;
         h.u32(1); h.u32(88);
         h.i32(0); h.i32(0); h.i32(99); h.i32(49);          // bounds
-        h.i32(0); h.i32(0); h.i32(frame_[0]); h.i32(frame_[1]);  // frame, 0.01 mm
+        h.i32(frameOrigin_[0]); h.i32(frameOrigin_[1]); h.i32(frameOrigin_[0] + frame_[0]); h.i32(frameOrigin_[1] + frame_[1]);  // frame, 0.01 mm
         h.u32(0x464D4520); h.u32(0x10000);
         const std::size_t total = 88 + body_.b.size() + 20;
         h.u32(static_cast<std::uint32_t>(static_cast<std::int64_t>(total) + claimedExtra));
@@ -59,6 +59,16 @@ public:
 private:
     std::array<std::int32_t, 4> device_{1000, 1000, 100, 100};
     std::array<std::int32_t, 2> frame_{1000, 500};
+    std::array<std::int32_t, 2> frameOrigin_{0, 0};
+
+public:
+    // Where the frame begins, in 0.01 mm.
+    Emf& FrameAt(std::int32_t left, std::int32_t top) {
+        frameOrigin_ = {left, top};
+        return *this;
+    }
+
+private:
     Out body_;
     std::uint32_t records_ = 0;
 };
@@ -333,6 +343,20 @@ TEST(EnhancedMetafile, MetricUnitsMapThroughTheReferenceDevice) {
     EXPECT_GE(ink.height(), 247);
 }
 
+// A frame anywhere plays like any other: one left of and above the origin too.
+TEST(EnhancedMetafile, AFrameWithNegativeCoordinatesPlays) {
+    Emf e;
+    e.FrameAt(-1000, -500);  // -100..0 x -50..0 device pixels
+    e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});
+    e.Record(43, {static_cast<std::uint32_t>(-100), static_cast<std::uint32_t>(-50), static_cast<std::uint32_t>(-50), 0});  // the left half
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    EXPECT_EQ(m.Width(), 38);
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(400, 100), kBackground);
+}
+
 TEST(EnhancedMetafile, RecordsThatDoNotFitEndThePicture) {
     std::string cut = Shapes().Bytes();
     cut[88 + 4] = '\xF0';                                    // the first record claims far more than the file
@@ -375,10 +399,10 @@ TEST(EnhancedMetafile, PolyPolygonsFollowTheFillMode) {
     }
 }
 
-std::string Placeable(const std::string& records, bool goodChecksum = true) {
+std::string Placeable(const std::string& records, bool goodChecksum = true, int left = 0, int top = 0) {
     Out h;
     h.u32(0x9AC6CDD7); h.u16(0);
-    h.u16(0); h.u16(0); h.u16(1000); h.u16(500);   // bounding box
+    h.u16(left); h.u16(top); h.u16(left + 1000); h.u16(top + 500);   // bounding box
     h.u16(1000);                                   // units an inch
     h.u32(0);
     std::uint16_t sum = 0;
@@ -494,6 +518,18 @@ TEST(WindowsMetafile, PixelRecordsSetTheirPixel) {
     w.LoadFromBytes(Placeable(WmfRecord(0x041F, {0xFF00, 0x0000, 250, 500})));  // green at x 500, y 250
     const QRect dot = Ink(Play(w), 0xFF00FF00u);
     EXPECT_TRUE(dot.contains(QPoint(260, 124))) << dot.x() << "," << dot.y();
+}
+
+TEST(WindowsMetafile, ABoundingBoxWithNegativeCoordinatesPlays) {
+    const std::string records = WmfRecord(0x02FC, {0, 0x00FF, 0x0000, 0}) + WmfRecord(0x012D, {0})  // red brush
+                                + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) + WmfRecord(0x012D, {1})        // null pen
+                                + WmfRecord(0x041B, {static_cast<std::uint16_t>(-500), static_cast<std::uint16_t>(-500),
+                                                     static_cast<std::uint16_t>(-1000), static_cast<std::uint16_t>(-1000)});  // the left half
+    TMetafile m;
+    m.LoadFromBytes(Placeable(records, true, -1000, -1000));
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(400, 100), kBackground);
 }
 
 TEST(WindowsMetafile, ANewObjectTakesTheLowestFreeIndex) {
