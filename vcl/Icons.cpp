@@ -33,7 +33,8 @@ bool PngDataCanExist(const unsigned char* data, std::size_t size) {
     return picture_memory::Bytes(rowBytes, height) <= picture_memory::Bytes(size - kHeaderBytes, 1032) + 64;
 }
 
-// RGBA pixels with straight alpha, decoded straight into the picture that keeps them.
+}  // namespace
+
 QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease) {
     if (!PngDataCanExist(data, size)) Invalid();
     png_image image{};
@@ -54,6 +55,8 @@ QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease
     lease = std::move(held);
     return pixels;
 }
+
+namespace {
 
 // A DIB's colours and the transparency of its mask or alpha, as RGBA with straight alpha.
 QImage Combined(const QImage& colours, const QImage& transparency) {

@@ -9,6 +9,10 @@
 inline constexpr const char* SInvalidIcon = "Icon image is not valid";
 inline constexpr int kStandardIconSize = 32;
 
+// A PNG stream's pixels as RGBA with straight alpha, decoded straight into the picture that
+// keeps them, within the picture memory budget; EInvalidGraphic when it cannot be read.
+QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease);
+
 class TIcon : public TGraphic {
 public:
     int Width() const override { return width_; }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "MetafileCanvas.h"
 
+#include "Icons.h"
+#include "Jpeg.h"
+
 #include "BitmapReader.h"
 #include "Controls.h"
 #include "PictureMemory.h"
@@ -538,14 +541,39 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     p_.restore();
 }
 
+namespace {
+// A DIB's pixels. Its bits may be a whole JPEG or PNG stream (compression BI_JPEG, BI_PNG), as
+// office programs store the pictures in their charts.
+QImage DibPixels(const std::string& dib, TJPEGImage& jpeg, MemoryLease& lease) {
+    constexpr std::uint32_t kJpeg = 4, kPng = 5;
+    if (dib.size() >= 40) {
+        const auto u32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, dib.data() + at, 4);
+            return v;
+        };
+        const std::uint32_t headerSize = u32(0), compression = u32(16), coloursUsed = u32(32);
+        const std::size_t start = std::min<std::size_t>(dib.size(), std::size_t{headerSize} + 4 * std::size_t{std::min(coloursUsed, 256u)});
+        if (headerSize >= 40 && compression == kPng)
+            return DecodePng(reinterpret_cast<const unsigned char*>(dib.data()) + start, dib.size() - start, lease);
+        if (headerSize >= 40 && compression == kJpeg) {
+            jpeg.LoadFromBytes(dib.substr(start));
+            return jpeg.Bitmap();
+        }
+    }
+    return ReadDib(dib, 0, dib.size(), 0, nullptr, &lease);
+}
+}  // namespace
+
 void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src) {
     const QRectF target = Full().mapRect(dest);
     if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
     SpendDrawing(target, 0);
     QImage image;
     MemoryLease lease;  // the bitmap's pixels, held while they are drawn
+    TJPEGImage jpeg;
     try {
-        image = ReadDib(dib, 0, dib.size(), 0, nullptr, &lease);
+        image = DibPixels(dib, jpeg, lease);
     } catch (const Exception&) {
         return;
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 
 #include <array>
@@ -381,6 +382,42 @@ TEST(EnhancedMetafile, StretchDIBitsFillsItsDestination) {
     const QImage area = Play(m);
     EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
     EXPECT_EQ(area.pixel(400, 200), 0xFF0000FFu);
+}
+
+// Office programs keep the pictures in their charts as whole PNG or JPEG streams in a DIB
+// (compression BI_PNG, BI_JPEG): they are drawn like any other.
+TEST(EnhancedMetafile, PngAndJpegStreamsInABitmapRecordAreDrawn) {
+    // Halves of whole 16-pixel blocks, so that the JPEG's colour sampling keeps them apart.
+    QImage picture(32, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
+    for (const char* format : {"PNG", "JPEG"}) {
+        SCOPED_TRACE(format);
+        QByteArray stream;
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format, 100);
+        while (stream.size() % 4 != 0) stream.append('\0');
+        const auto bytes = static_cast<std::uint32_t>(stream.size());
+        std::vector<std::uint32_t> record = {0, 0, 0, 0, 0, 0, 0, 0, 32, 16, 80, 40, 120, bytes, 0, 0x00CC0020, 100, 50,
+                                             40, 32, 16, 1 | (24u << 16), std::string(format) == "PNG" ? 5u : 4u, bytes, 0, 0, 0, 0};
+        for (qsizetype i = 0; i < stream.size(); i += 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, stream.constData() + i, 4);
+            record.push_back(word);
+        }
+        Emf e;
+        e.RecordList(81, record);
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        const QColor left(area.pixel(100, 120)), right(area.pixel(400, 120));
+        EXPECT_GT(left.red(), 200);
+        EXPECT_LT(left.blue(), 60);
+        EXPECT_GT(right.blue(), 200);
+        EXPECT_LT(right.red(), 60);
+    }
 }
 
 TEST(EnhancedMetafile, PolyPolygonsFollowTheFillMode) {
