@@ -118,6 +118,17 @@ FontSpec Font(MetafileRecord& r) {
     return font;
 }
 
+// The points of a "to" record (bounds, count, points), from the current position on, which
+// then moves to the last of them.
+QPolygonF FromPosition(DcState& dc, MetafileRecord& r, bool small) {
+    r.Skip(16);  // bounds
+    QPolygonF poly = r.Points(r.U32(), small);
+    if (poly.isEmpty()) return poly;
+    poly.prepend(dc.position);
+    dc.position = poly.back();
+    return poly;
+}
+
 // One record; false ends the picture.
 bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
     DcState& dc = canvas.Dc();
@@ -137,14 +148,7 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
             return true;
         }
         case EmfRecord::PolylineTo:
-        case EmfRecord::PolylineTo16: {
-            r.Skip(16);
-            QPolygonF poly = r.Points(r.U32(), type == EmfRecord::PolylineTo16);
-            poly.prepend(dc.position);
-            dc.position = poly.back();
-            canvas.Polyline(poly);
-            return true;
-        }
+        case EmfRecord::PolylineTo16: canvas.Polyline(FromPosition(dc, r, type == EmfRecord::PolylineTo16)); return true;
         case EmfRecord::PolyPolyline:
         case EmfRecord::PolyPolyline16:
             for (const auto& poly : PolyPolys(r, type == EmfRecord::PolyPolyline16)) canvas.Polyline(poly);
@@ -173,15 +177,7 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
             canvas.PolyBezier(r.Points(r.U32(), type == EmfRecord::PolyBezier16));
             return true;
         case EmfRecord::PolyBezierTo:
-        case EmfRecord::PolyBezierTo16: {
-            r.Skip(16);
-            QPolygonF poly = r.Points(r.U32(), type == EmfRecord::PolyBezierTo16);
-            if (poly.isEmpty()) return true;
-            poly.prepend(dc.position);
-            dc.position = poly.back();
-            canvas.PolyBezier(poly);
-            return true;
-        }
+        case EmfRecord::PolyBezierTo16: canvas.PolyBezier(FromPosition(dc, r, type == EmfRecord::PolyBezierTo16)); return true;
         case EmfRecord::BeginPath: canvas.BeginPath(); return true;
         case EmfRecord::EndPath: canvas.EndPath(); return true;
         case EmfRecord::AbortPath: canvas.AbortPath(); return true;
