@@ -53,9 +53,6 @@ public:
             repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
         });
     }
-    // Whether an arrow is held down, for tests and screen readers.
-    bool Pressed() const { return pressed_ >= 0; }
-
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);

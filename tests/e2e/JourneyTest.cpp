@@ -7,6 +7,7 @@
 //   PIGMENTO_E2E_JOURNEY_SEEDS=7,8   replay these seeds
 //   PIGMENTO_E2E_JOURNEY_STEPS=40    actions per journey
 #include "Desktop.h"
+#include "support/BrokenPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,8 @@ namespace {
 std::string PictureFolder() {
     static const std::string folder = [] {
         const std::string f = ::testing::TempDir() + "e2e-journey-" + std::to_string(getpid());
-        std::filesystem::create_directories(f + "/ordner.jpg");
         std::ifstream in(SPECTREN_DIR "/rgb.jpg", std::ios::binary);
-        const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
-        std::ofstream(f + "/gut.jpg", std::ios::binary) << jpeg;
-        std::ofstream(f + "/kurz.jpg", std::ios::binary) << jpeg.substr(0, jpeg.size() / 2);
-        std::string huffman = jpeg;
-        const std::size_t sos = huffman.find("\xFF\xDA");
-        for (int i = 0; i < static_cast<unsigned char>(huffman[sos + 4]); ++i) huffman[sos + 6 + 2 * i] = '\x33';
-        std::ofstream(f + "/huffman.jpg", std::ios::binary) << huffman;
-        std::ofstream(f + "/offset.ico", std::ios::binary) << std::string("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\x28\0\0\0\xE8\x03\0\0", 22);
-        std::ofstream(f + "/leer.bmp").flush();
-        if (std::system(("convert -size 40x30 xc:orange -colorspace CMYK '" + f + "/cmyk.jpg'").c_str()) != 0)
-            std::ofstream(f + "/cmyk.jpg", std::ios::binary) << huffman;
+        WriteMixedPictureFolder(f, std::string((std::istreambuf_iterator<char>(in)), {}));
         return f;
     }();
     return folder;

@@ -2,6 +2,7 @@
 #include "Journey.h"
 
 #include "QtText.h"
+#include "support/BrokenPictures.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -60,20 +61,8 @@ std::string ReadAll(const std::string& path) {
 const QString& PictureFolder() {
     static const QString folder = [] {
         const QString f = QString::fromStdString(::testing::TempDir()) + "journey-pictures";
-        QDir().mkpath(f + "/ordner.jpg");
         const std::string dir = f.toStdString() + "/";
-        const std::string jpeg = ReadAll(SPECTREN_DIR "/rgb.jpg");
-        std::ofstream(dir + "gut.jpg", std::ios::binary) << jpeg;
-        std::ofstream(dir + "kurz.jpg", std::ios::binary) << jpeg.substr(0, jpeg.size() * 3 / 5);
-        std::string huffman = jpeg;
-        const std::size_t sos = huffman.find("\xFF\xDA");
-        for (int i = 0; i < static_cast<unsigned char>(huffman[sos + 4]); ++i) huffman[sos + 6 + 2 * i] = '\x33';
-        std::ofstream(dir + "huffman.jpg", std::ios::binary) << huffman;
-        std::ofstream(dir + "offset.ico", std::ios::binary)
-            << std::string("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\x28\0\0\0\xE8\x03\0\0", 22);
-        std::ofstream(dir + "leer.bmp").flush();
-        if (std::system(("convert -size 40x30 xc:orange -colorspace CMYK '" + dir + "cmyk.jpg'").c_str()) != 0)
-            std::ofstream(dir + "cmyk.jpg", std::ios::binary) << huffman;
+        WriteMixedPictureFolder(f.toStdString(), ReadAll(SPECTREN_DIR "/rgb.jpg"));
         QImage bmp(17, 9, QImage::Format_RGB888);
         bmp.fill(QColor(10, 200, 30));
         bmp.save(QString::fromStdString(dir + "bild.bmp"), "BMP");

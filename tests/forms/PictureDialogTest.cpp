@@ -4,6 +4,7 @@
 
 #include "ExtDlgs.h"
 #include "Pictures.h"
+#include "support/BrokenPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,7 @@ TEST(PictureDialog, APictureThatLoadsButFailsToDecodeIsReportedOnceWhenPreviewed
 
     // A CMYK JPEG's header loads; its size shows before anything is decoded.
     const std::string cmyk = ::testing::TempDir() + "cmyk.jpg";
-    ASSERT_EQ(std::system(("convert -size 40x30 xc:orange -colorspace CMYK '" + cmyk + "'").c_str()), 0);
+    ASSERT_TRUE(WriteCmykJpeg(cmyk));
     pane.ShowFile(QString::fromStdString(cmyk));
     EXPECT_EQ(pane.CaptionText(), " (40x30)");
     EXPECT_TRUE(pane.ButtonEnabled());
@@ -113,30 +114,13 @@ std::vector<FailingPreview> FailingPreviews() {
         {"cmyk.jpg",
          [] {
              const std::string path = ::testing::TempDir() + "made-cmyk.jpg";
-             if (std::system(("convert -size 40x30 xc:orange -colorspace CMYK '" + path + "'").c_str()) != 0) return std::string();
+             if (!WriteCmykJpeg(path)) return std::string();
              std::ifstream in(path, std::ios::binary);
              return std::string(std::istreambuf_iterator<char>(in), {});
          },
          "JPEG error #27."},
-        {"huffman.jpg",
-         [] {
-             // The scan names Huffman tables 3, which no segment defines.
-             std::string b = SpectrumBytes();
-             const std::size_t sos = b.find("\xFF\xDA");
-             const int components = static_cast<unsigned char>(b[sos + 4]);
-             for (int i = 0; i < components; ++i) b[sos + 6 + 2 * i] = '\x33';
-             return b;
-         },
-         "JPEG error #50."},
-        {"offset.ico",
-         [] {
-             std::string b("\0\0\1\0\1\0", 6);  // an icon file with one image
-             b += std::string("\x10\x10\0\0\1\0\x20\0", 8);
-             b += std::string("\x28\0\0\0", 4);  // 40 bytes
-             b += std::string("\xE8\x03\0\0", 4);  // at offset 1000, past the end
-             return b;
-         },
-         "Stream read error."},
+        {"huffman.jpg", [] { return JpegWithUndefinedHuffmanTables(SpectrumBytes()); }, "JPEG error #50."},
+        {"offset.ico", [] { return IconWithImagePastTheEnd(); }, "Stream read error."},
     };
 }
 
