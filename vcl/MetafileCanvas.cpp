@@ -357,7 +357,53 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
 
 QRegion MetafileCanvas::Whole() const { return QRegion(base_.toAlignedRect()); }
 
-QRegion MetafileCanvas::Pixels(const QPainterPath& shape) { return QRegion(shape.toFillPolygon().toPolygon(), shape.fillRule()); }
+namespace {
+// Cuts a closed polygon to the half-plane where `inside` holds (one step of Sutherland and
+// Hodgman). The parts outside are replaced by runs along the edge, so every point inside keeps
+// its winding number: the fill rule gives the same answer there as before.
+template <typename Inside, typename Cross>
+QPolygonF CutToHalfPlane(const QPolygonF& poly, Inside inside, Cross cross) {
+    QPolygonF out;
+    if (poly.isEmpty()) return out;
+    out.reserve(poly.size() + 4);
+    QPointF prev = poly.back();
+    for (const QPointF& pt : poly) {
+        if (inside(pt)) {
+            if (!inside(prev)) out << cross(prev, pt);
+            out << pt;
+        } else if (inside(prev)) {
+            out << cross(prev, pt);
+        }
+        prev = pt;
+    }
+    return out;
+}
+
+QPolygonF CutToRect(QPolygonF poly, const QRectF& r) {
+    const auto atX = [](double x) {
+        return [x](const QPointF& a, const QPointF& b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
+    };
+    const auto atY = [](double y) {
+        return [y](const QPointF& a, const QPointF& b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
+    };
+    poly = CutToHalfPlane(poly, [&](const QPointF& p) { return p.x() >= r.left(); }, atX(r.left()));
+    poly = CutToHalfPlane(poly, [&](const QPointF& p) { return p.x() <= r.right(); }, atX(r.right()));
+    poly = CutToHalfPlane(poly, [&](const QPointF& p) { return p.y() >= r.top(); }, atY(r.top()));
+    return CutToHalfPlane(poly, [&](const QPointF& p) { return p.y() <= r.bottom(); }, atY(r.bottom()));
+}
+}  // namespace
+
+QRegion MetafileCanvas::Pixels(const QPainterPath& shape) const {
+    // A clip can later be offset, so it is kept a good way beyond the picture; but Qt makes
+    // nothing of a polygon more than 100000 pixels high (and loses memory doing so), and
+    // nothing beyond that margin could be offset into view by a sane file anyway.
+    const double margin = 8192;
+    QRectF window = base_.adjusted(-margin, -margin, margin, margin);
+    window.setHeight(std::min(window.height(), 90'000.0));
+    QPolygonF poly = shape.toFillPolygon();
+    if (!window.contains(poly.boundingRect())) poly = CutToRect(poly, window);
+    return QRegion(poly.toPolygon(), shape.fillRule());
+}
 
 namespace {
 QRegion Bounded(const QRegion& region) { return region.rectCount() > kMaxClipRects ? QRegion(region.boundingRect()) : region; }

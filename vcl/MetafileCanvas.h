@@ -214,7 +214,7 @@ private:
     QRegion Whole() const;
     void Combine(const QRegion& region, ClipMode mode);
     // A shape on the surface as whole pixels, for clipping.
-    static QRegion Pixels(const QPainterPath& shape);
+    QRegion Pixels(const QPainterPath& shape) const;
 
     QPainter& p_;
     QRectF base_;  // the destination: the painter's own clip when the canvas was made

@@ -239,15 +239,31 @@ TEST(EnhancedMetafile, PathsAndBezierCurvesAreFilledAndStroked) {
 
 // A clip path: what is drawn afterwards lands inside the path only.
 TEST(EnhancedMetafile, APathSelectedAsTheClipLimitsWhatFollows) {
-    Emf e;
-    e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});
-    e.Record(59, {}).Record(43, {50, 0, 100, 50}).Record(60, {}).Record(67, {5});  // the right half
-    e.Record(43, {0, 0, 100, 50});
-    TMetafile m;
-    m.LoadFromBytes(e.Bytes());
-    const QImage area = Play(m);
-    EXPECT_EQ(area.pixel(100, 100), kBackground);
-    EXPECT_EQ(area.pixel(400, 100), 0xFFFF0000u);
+    const auto far = static_cast<std::uint32_t>(-1'000'000);  // millions of pixels off the picture
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> polygon;  // the path: bounds, a count and the points
+        bool topLeft, topRight, bottomRight;
+    } cases[] = {
+        {"the right half", {0, 0, 0, 0, 4, 50, 0, 100, 0, 100, 50, 50, 50}, false, true, true},
+        {"the top-right quarter, from far above", {0, 0, 0, 0, 5, 50, far, 100, far, 100, 25, 75, 25, 50, 25}, false, true, false},
+        {"the top half, from far to the left", {0, 0, 0, 0, 5, far, 0, 100, 0, 100, 25, 50, 25, far, 25}, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        e.Record(39, {1, 0, 0x000000FF, 0}).Record(37, {1}).Record(37, {0x80000008});
+        e.Record(59, {}).RecordList(3, c.polygon).Record(60, {}).Record(67, {5});
+        e.Record(43, {0, 0, 100, 50});
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        const auto red = [&](int x, int y) { return area.pixel(x, y) == 0xFFFF0000u; };
+        EXPECT_EQ(red(100, 50), c.topLeft);
+        EXPECT_EQ(red(400, 50), c.topRight);
+        EXPECT_EQ(red(400, 200), c.bottomRight);
+        EXPECT_FALSE(red(100, 200));
+    }
 }
 
 // A font record: height (below 0 the characters', above the cell's), escapement in tenths of a
