@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs every Debian package Pigmento needs to build, test and run.
 # Idempotent: asks apt only for what is missing, so a second run is quick.
+# Usage: install-deps.sh [--bench]
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,12 @@ packages=(
   openbox weston qt6-wayland
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db bash-completion
 )
+
+# With --bench, also what the benchmarks alone use: the independent metafile renderers that
+# bench/metafile-corpus.sh compares with, and the programs that made its corpus.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libwmf-bin emf2svg librsvg2-bin gnuplot-nox libreoffice-draw-nogui)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -540,7 +540,13 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     font.setItalic(dc_.font.italic);
     font.setUnderline(dc_.font.underline);
     font.setStrikeOut(dc_.font.strikeOut);
-    double height = std::abs(dc_.font.height) * std::abs(t.m22());
+    // The system plays a metafile through one transform from its logical units to the surface,
+    // text included: a picture stretched wider than it was recorded has wider letters. The
+    // letters are made at their height on the surface and stretched along the baseline by how
+    // much more (or less) the transform widens than it heightens, turned text as well.
+    const double across = std::hypot(t.m21(), t.m22()), along = std::hypot(t.m11(), t.m12());
+    const double stretch = across > 0 ? std::clamp(along / across, 1.0 / 64, 64.0) : 1.0;
+    double height = std::abs(dc_.font.height) * across;
     if (height < 1) height = 13;
     height = std::min(height, 2000.0);
     if (dc_.font.height > 0) {
@@ -552,12 +558,11 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     font.setPixelSize(std::max(static_cast<int>(std::lround(height)), 1));
     p_.setFont(font);
     const QFontMetricsF m(font);
-    // Recorded advances, in logical units along the baseline.
-    const double along = std::hypot(t.m11(), t.m12());
+    // Recorded advances, in logical units along the baseline; below, before the stretch.
     const bool placed = advances.size() == static_cast<std::size_t>(text.size());
     double width = 0;
     if (placed) {
-        for (double a : advances) width += a * along;
+        for (double a : advances) width += a * across;
     } else {
         width = m.horizontalAdvance(text);
     }
@@ -568,18 +573,18 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     if (v == 24) y += 0;                // TA_BASELINE
     else if (v == 8) y -= m.descent();  // TA_BOTTOM
     else y += m.ascent();               // TA_TOP
-    SpendDrawing(QRectF(origin.x() - std::abs(width) - m.height(), origin.y() - std::abs(width) - m.height(), 2 * (std::abs(width) + m.height()),
-                        2 * (std::abs(width) + m.height())),
-                 static_cast<std::size_t>(text.size()));
+    const double reach = std::abs(width) * std::max(stretch, 1.0) + m.height() * std::max(stretch, 1.0);
+    SpendDrawing(QRectF(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach), static_cast<std::size_t>(text.size()));
     p_.save();
     p_.translate(origin);
+    p_.scale(stretch, 1);  // on the surface's axes: the text turns in logical space first
     p_.rotate(-dc_.font.escapement / 10.0);
     if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
     p_.setPen(dc_.textColor);
     if (placed) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             p_.drawText(QPointF(x, y), QString(text[i]));
-            x += advances[static_cast<std::size_t>(i)] * along;
+            x += advances[static_cast<std::size_t>(i)] * across;
         }
     } else {
         p_.drawText(QPointF(x, y), text);

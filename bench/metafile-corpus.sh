@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Compares how pigmento-render draws a corpus of real-world metafiles with independent renderers
+# from Debian: wmf2svg (libwmf) for WMF and emf2svg-conv for EMF, their SVG rasterised by
+# rsvg-convert onto the picture area's grid. Each file is judged on a mask of where something is
+# drawn (compare_masks: 2 pixels of leeway for anti-aliasing and fonts); it agrees at 0.90 or more.
+# Both stand on the system's grid: the EMF references are framed as the system frames a picture.
+# Usage: bench/metafile-corpus.sh [BUILD_DIR [BEFORE_RENDER]]   (a release build; the corpus is made
+# by bench/metafile-corpus/make-corpus.sh into BUILD_DIR/metafile-corpus; needs install-deps.sh --bench)
+# With BEFORE_RENDER, another pigmento-render is judged side by side. Pictures of every file (ours,
+# the reference, the difference) stay in BUILD_DIR/metafile-corpus/out for a look.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+before=${2:-}
+base="$build/metafile-corpus"
+if [ ! -d "$base/files" ]; then bench/metafile-corpus/make-corpus.sh "$base/files" > /dev/null; fi
+out="$base/out"
+rm -rf "$out"
+mkdir -p "$out"
+
+judge() {  # render NAME FILE -> agreement, or the reason there is none
+  local render=$1 name=$2 f=$3
+  if ! timeout 60 "$render" "$f" "$out/$name.ours.png" 2> "$out/$name.err"; then
+    echo "fails:$(head -c 40 "$out/$name.err" | tr ' \n' '_ ')"
+    return
+  fi
+  compare_masks "$out/$name.ours.png" "$out/$name.ref.png" 2 "$out/$name.diff.png" | awk '{ print $1 }'
+}
+compare_masks() { "$build/bench/compare_masks" "$@"; }
+
+# emf2svg-conv draws the reference device's pixels from the corner of the header's bounds. The
+# system plays the picture frame into the area instead, the frame (in hundredths of a millimetre)
+# taken to pixels through the reference device's size in pixels and millimetres. The SVG's view
+# is set to that frame, so that both renderings stand on the same grid.
+frame_emf_svg() {  # EMF SVG
+  local view
+  view=$(perl -e '
+    open(my $f, "<:raw", $ARGV[0]) or exit 1; read($f, my $h, 88) == 88 or exit 1;
+    my ($bl, $bt, undef, undef, $fl, $ft, $fr, $fb) = unpack("x8 l<8", $h);
+    my ($dx, $dy, $mx, $my) = unpack("x72 l<4", $h);
+    exit 1 unless $dx > 0 && $dy > 0 && $mx > 0 && $my > 0 && $fr > $fl && $fb > $ft;
+    my ($sx, $sy) = ($dx / $mx / 100, $dy / $my / 100);
+    printf "%.4f %.4f %.4f %.4f", $fl * $sx - $bl, $ft * $sy - $bt, ($fr - $fl) * $sx, ($fb - $ft) * $sy;' "$1") || return 0
+  sed -i "0,/<svg /s|<svg |<svg viewBox=\"$view\" preserveAspectRatio=\"none\" |" "$2"
+}
+
+printf '%-58s %-14s %-10s\n' "file" "agreement" "${before:+before}"
+agree=0 sound=0 agreeBefore=0
+for f in "$base"/files/*.wmf "$base"/files/*.emf; do
+  name=$(basename "$f")
+  case "$name" in
+    *.wmf) timeout 60 wmf2svg --inline -o "$out/$name.svg" "$f" > /dev/null 2>&1 || true ;;
+    *.emf) timeout 60 emf2svg-conv -i "$f" -o "$out/$name.svg" > /dev/null 2>&1 || true ;;
+  esac
+  case "$name" in *.emf) [ -s "$out/$name.svg" ] && frame_emf_svg "$f" "$out/$name.svg" ;; esac
+  if [ ! -s "$out/$name.svg" ] || ! rsvg-convert -w 521 -h 249 -o "$out/$name.ref.png" "$out/$name.svg" 2> /dev/null; then
+    printf '%-58s %s\n' "$name" "no reference"
+    continue
+  fi
+  now=$(judge "$build/pigmento-render" "$name" "$f")
+  was=""
+  if [ -n "$before" ]; then
+    was=$(judge "$before" "$name.before" "$f")
+    if awk "BEGIN { exit !(\"$was\" + 0 >= 0.9) }"; then agreeBefore=$((agreeBefore + 1)); fi
+  fi
+  printf '%-58s %-14s %-10s\n' "$name" "$now" "$was"
+  sound=$((sound + 1))
+  if awk "BEGIN { exit !(\"$now\" + 0 >= 0.9) }"; then agree=$((agree + 1)); fi
+done
+echo "agree: $agree of $sound files with a reference${before:+ (before: $agreeBefore)}"

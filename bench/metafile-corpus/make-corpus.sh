@@ -1,0 +1,56 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Makes the real-world metafile corpus in OUT (default build/metafile-corpus/files): charts
+# written as EMF by gnuplot, and the same charts and clip art (SVG icons and diagrams from
+# Debian's packages) written as WMF and EMF by LibreOffice. Needs install-deps.sh --bench.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:-$here/../../build/metafile-corpus/files}
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home"  # LibreOffice keeps a profile; it goes with the work folder
+
+gnuplot -e "term='emf'; dir='$out'" "$here/charts.gp" 2>/dev/null
+mkdir -p "$work/svg"
+gnuplot -e "term='svg'; dir='$work/svg'" "$here/charts.gp" 2>/dev/null
+
+# Clip art: a fixed choice, so that the corpus is the same on every machine.
+for f in \
+  /usr/share/icons/Adwaita/scalable/devices/audio-headphones-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/devices/camera-photo-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/devices/printer-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/devices/computer-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/actions/edit-find-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/actions/mail-send-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/actions/document-save-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/actions/zoom-in-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/status/weather-few-clouds-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/status/battery-level-50-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/status/dialog-warning-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/status/network-wireless-signal-good-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/emotes/face-smile-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/emotes/face-cool-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/places/user-home-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/places/folder-music-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/categories/applications-games-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/mimetypes/x-office-spreadsheet-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/legacy/starred-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/ui/pan-down-symbolic.svg \
+  /usr/share/libwacom/layouts/intuos-m-p3.svg \
+  /usr/share/libwacom/layouts/cintiq-13hd.svg \
+  /usr/share/libwacom/layouts/bamboo-16fg-m-pt.svg \
+  /usr/share/libwacom/layouts/intuos-pro-2-m.svg \
+  /usr/lib/libreoffice/share/gallery/bullets/Bullet01-Circle-DarkRed.svg \
+  /usr/lib/libreoffice/share/gallery/bullets/Bullet05-Square-Orange.svg \
+  /usr/lib/libreoffice/share/gallery/bullets/Bullet12-Triangle-Blue.svg \
+  /usr/lib/libreoffice/share/gallery/bullets/Bullet16-Box-Blue.svg
+do
+  if [ -f "$f" ]; then cp "$f" "$work/svg/art-$(basename "$f")"; fi
+done
+
+for kind in wmf emf; do
+  soffice --headless --convert-to "$kind" --outdir "$work/$kind" "$work"/svg/*.svg > /dev/null 2>&1
+  for f in "$work/$kind"/*."$kind"; do cp "$f" "$out/office-$(basename "$f")"; done
+done
+ls "$out" | wc -l
