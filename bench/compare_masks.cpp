@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // compare_masks: how far two renderings of one picture agree on where something is drawn.
 // OURS is what the picture area shows (drawn wherever it is not the area's background);
-// REFERENCE is another renderer's picture with alpha (drawn wherever it covers an eighth of a
-// pixel or more: the system draws every line at least a pixel wide, where it fades them).
-// A drawn pixel counts as matched when the other side drew within RADIUS pixels of it, which
-// forgives anti-aliasing and small differences between fonts. Prints
+// REFERENCE is another renderer's picture with alpha. Anti-aliasing is forgiven both ways: a
+// reference pixel must be at least half covered for us to miss it, and any of our pixels is
+// matched by one the reference covers by a sixteenth or more. The system draws a hairline a whole
+// pixel wide, or drops a sliver of a shape whose pixel centres it misses; an anti-aliasing
+// renderer fades both. A pixel also counts as matched when the other side drew within RADIUS
+// pixels of it, which forgives small differences between fonts. Prints
 //   agreement ours reference missing extra
 // where agreement = 1 - (missing + extra) / (pixels drawn by either), missing are reference
 // pixels that we leave out and extra ours that the reference leaves out. With a fourth argument
@@ -59,13 +61,14 @@ int main(int argc, char** argv) {
     const int w = ours.width(), h = ours.height();
     if (reference.size() != ours.size()) reference = reference.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int radius = argc > 3 ? std::atoi(argv[3]) : 2;
-    Mask a(std::size_t(w) * h), b(a.size());
+    Mask a(std::size_t(w) * h), b(a.size()), faintB(a.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             a[y * w + x] = ours.pixel(x, y) != kAreaBackground;
-            b[y * w + x] = qAlpha(reference.pixel(x, y)) >= 32;
+            b[y * w + x] = qAlpha(reference.pixel(x, y)) >= 128;
+            faintB[y * w + x] = qAlpha(reference.pixel(x, y)) >= 16;
         }
-    const Mask nearA = Grow(a, w, h, radius), nearB = Grow(b, w, h, radius);
+    const Mask nearA = Grow(a, w, h, radius), nearB = Grow(faintB, w, h, radius);
     long drawnA = 0, drawnB = 0, either = 0, missing = 0, extra = 0;
     QImage diff(w, h, QImage::Format_RGB32);
     diff.fill(Qt::white);

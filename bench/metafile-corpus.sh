@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Compares how pigmento-render draws a corpus of real-world metafiles with independent renderers
-# from Debian: wmf2svg (libwmf) for WMF and emf2svg-conv for EMF, their SVG rasterised by
-# rsvg-convert onto the picture area's grid. Each file is judged on a mask of where something is
+# from Debian: emf2svg-conv for EMF and LibreOffice for WMF, their SVG rasterised by rsvg-convert
+# onto the picture area's grid. Each file is judged on a mask of where something is
 # drawn (compare_masks: 2 pixels of leeway for anti-aliasing and fonts); it agrees at 0.90 or more.
 # Both stand on the system's grid: the EMF references are framed as the system frames a picture.
 # Usage: bench/metafile-corpus.sh [BUILD_DIR [BEFORE_RENDER]]   (a release build; the corpus is made
@@ -13,19 +13,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 before=${2:-}
-base="$build/metafile-corpus"
+base=$(realpath -m "$build/metafile-corpus")
 if [ ! -d "$base/files" ]; then bench/metafile-corpus/make-corpus.sh "$base/files" > /dev/null; fi
 out="$base/out"
 rm -rf "$out"
 mkdir -p "$out"
 
-judge() {  # render NAME FILE -> agreement, or the reason there is none
-  local render=$1 name=$2 f=$3
+judge() {  # RENDER NAME FILE REFERENCE -> agreement, or the reason there is none
+  local render=$1 name=$2 f=$3 reference=$4
   if ! timeout 60 "$render" "$f" "$out/$name.ours.png" 2> "$out/$name.err"; then
     echo "fails:$(head -c 40 "$out/$name.err" | tr ' \n' '_ ')"
     return
   fi
-  compare_masks "$out/$name.ours.png" "$out/$name.ref.png" 2 "$out/$name.diff.png" | awk '{ print $1 }'
+  compare_masks "$out/$name.ours.png" "$reference" 2 "$out/$name.diff.png" | awk '{ print $1 }'
 }
 compare_masks() { "$build/bench/compare_masks" "$@"; }
 
@@ -43,6 +43,25 @@ frame_emf_svg() {  # EMF SVG
     my ($sx, $sy) = ($dx / $mx / 100, $dy / $my / 100);
     printf "%.4f %.4f %.4f %.4f", $fl * $sx - $bl, $ft * $sy - $bt, ($fr - $fl) * $sx, ($fb - $ft) * $sy;' "$1") || return 0
   sed -i "0,/<svg /s|<svg |<svg viewBox=\"$view\" preserveAspectRatio=\"none\" |" "$2"
+  # emf2svg-conv outlines every filled shape in its fill colour a pixel wide, whatever pen the
+  # file selected; office programs fill hairlines as slivers with the null pen, which it turns
+  # into lines two pixels thick. The outline in the fill's own colour is taken off again.
+  sed -i 's| stroke-width="1px" stroke="\(#[0-9A-Fa-f]*\)"  fill="\1"| fill="\1"|g' "$2"
+}
+
+# libwmf's wmf2svg frames what a file draws, not the placeable header's box as the system does,
+# so the WMF references come from LibreOffice: it draws each file as a graphic on a page, and
+# the graphic's box is the header's. Its SVG's view is set to that box.
+lo="$base/office"
+rm -rf "$lo"
+mkdir -p "$lo"
+HOME="$lo/home" timeout 600 soffice --headless --convert-to svg --outdir "$lo" "$base"/files/*.wmf > /dev/null 2>&1 || true
+frame_office_svg() {  # OFFICE_SVG OUT_SVG
+  local view
+  view=$(grep -o '<rect class="BoundingBox"[^>]*>' "$1" | head -n 1 |
+    sed -n 's/.* x="\([-0-9]*\)" y="\([-0-9]*\)" width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2 \3 \4/p')
+  [ -n "$view" ] || return 0
+  sed "0,/<svg /s|viewBox=\"[^\"]*\" preserveAspectRatio=\"[^\"]*\"|viewBox=\"$view\" preserveAspectRatio=\"none\"|" "$1" > "$2"
 }
 
 printf '%-58s %-14s %-10s\n' "file" "agreement" "${before:+before}"
@@ -50,7 +69,7 @@ agree=0 sound=0 agreeBefore=0
 for f in "$base"/files/*.wmf "$base"/files/*.emf; do
   name=$(basename "$f")
   case "$name" in
-    *.wmf) timeout 60 wmf2svg --inline -o "$out/$name.svg" "$f" > /dev/null 2>&1 || true ;;
+    *.wmf) [ -s "$lo/${name%.wmf}.svg" ] && frame_office_svg "$lo/${name%.wmf}.svg" "$out/$name.svg" ;;
     *.emf) timeout 60 emf2svg-conv -i "$f" -o "$out/$name.svg" > /dev/null 2>&1 || true ;;
   esac
   case "$name" in *.emf) [ -s "$out/$name.svg" ] && frame_emf_svg "$f" "$out/$name.svg" ;; esac
@@ -58,10 +77,10 @@ for f in "$base"/files/*.wmf "$base"/files/*.emf; do
     printf '%-58s %s\n' "$name" "no reference"
     continue
   fi
-  now=$(judge "$build/pigmento-render" "$name" "$f")
+  now=$(judge "$build/pigmento-render" "$name" "$f" "$out/$name.ref.png")
   was=""
   if [ -n "$before" ]; then
-    was=$(judge "$before" "$name.before" "$f")
+    was=$(judge "$before" "$name.before" "$f" "$out/$name.ref.png")
     if awk "BEGIN { exit !(\"$was\" + 0 >= 0.9) }"; then agreeBefore=$((agreeBefore + 1)); fi
   fi
   printf '%-58s %-14s %-10s\n' "$name" "$now" "$was"
