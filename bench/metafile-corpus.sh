@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Compares how pigmento-render draws a corpus of real-world metafiles with independent renderers
-# from Debian: emf2svg-conv for EMF and LibreOffice for WMF, their SVG rasterised by rsvg-convert
-# onto the picture area's grid. Each file is judged on a mask of where something is
+# from Debian: emf2svg-conv for EMF and wmf2svg (libwmf) for WMF, their SVG rasterised by
+# rsvg-convert onto the picture area's grid. Each file is judged on a mask of where something is
 # drawn (compare_masks: 2 pixels of leeway for anti-aliasing and fonts); it agrees at 0.90 or more.
-# Both stand on the system's grid: the EMF references are framed as the system frames a picture.
+# Both stand on the system's grid: the references are framed as the system frames a picture.
 # Usage: bench/metafile-corpus.sh [BUILD_DIR [BEFORE_RENDER]]   (a release build; the corpus is made
 # by bench/metafile-corpus/make-corpus.sh into BUILD_DIR/metafile-corpus; needs install-deps.sh --bench)
 # With BEFORE_RENDER, another pigmento-render is judged side by side. Pictures of every file (ours,
@@ -49,19 +49,19 @@ frame_emf_svg() {  # EMF SVG
   sed -i 's| stroke-width="1px" stroke="\(#[0-9A-Fa-f]*\)"  fill="\1"| fill="\1"|g' "$2"
 }
 
-# libwmf's wmf2svg frames what a file draws, not the placeable header's box as the system does,
-# so the WMF references come from LibreOffice: it draws each file as a graphic on a page, and
-# the graphic's box is the header's. Its SVG's view is set to that box.
-lo="$base/office"
-rm -rf "$lo"
-mkdir -p "$lo"
-HOME="$lo/home" timeout 600 soffice --headless --convert-to svg --outdir "$lo" "$base"/files/*.wmf > /dev/null 2>&1 || true
-frame_office_svg() {  # OFFICE_SVG OUT_SVG
-  local view
-  view=$(grep -o '<rect class="BoundingBox"[^>]*>' "$1" | head -n 1 |
-    sed -n 's/.* x="\([-0-9]*\)" y="\([-0-9]*\)" width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2 \3 \4/p')
-  [ -n "$view" ] || return 0
-  sed "0,/<svg /s|viewBox=\"[^\"]*\" preserveAspectRatio=\"[^\"]*\"|viewBox=\"$view\" preserveAspectRatio=\"none\"|" "$1" > "$2"
+# libwmf's wmf2svg maps the box of everything a file draws onto its SVG. The system frames a
+# WMF by its window instead, so mark_wmf_frame puts a dot at each corner of the window first;
+# they are the SVG's first two lines, which give its view and are taken out again.
+frame_wmf_svg() {  # SVG
+  perl -0777 -i -pe '
+    my @corner;
+    for my $i (0, 1) {
+      s{<polyline points="([-0-9.]+),([-0-9.]+)[^>]*/>\s*}{}s or die; push @corner, $1, $2;
+    }
+    my ($x0, $y0, $x1, $y1) = @corner;
+    die if $x1 <= $x0 || $y1 <= $y0;
+    my $view = sprintf "%.4f %.4f %.4f %.4f", $x0, $y0, $x1 - $x0, $y1 - $y0;
+    s{<svg }{<svg viewBox="$view" preserveAspectRatio="none" };' "$1"
 }
 
 printf '%-58s %-14s %-10s\n' "file" "agreement" "${before:+before}"
@@ -69,7 +69,10 @@ agree=0 sound=0 agreeBefore=0
 for f in "$base"/files/*.wmf "$base"/files/*.emf; do
   name=$(basename "$f")
   case "$name" in
-    *.wmf) [ -s "$lo/${name%.wmf}.svg" ] && frame_office_svg "$lo/${name%.wmf}.svg" "$out/$name.svg" ;;
+    *.wmf)
+      if "$build/bench/mark_wmf_frame" "$f" "$out/$name.marked.wmf"; then
+        timeout 60 wmf2svg --inline -o "$out/$name.svg" "$out/$name.marked.wmf" > /dev/null 2>&1 && frame_wmf_svg "$out/$name.svg" || rm -f "$out/$name.svg"
+      fi ;;
     *.emf) timeout 60 emf2svg-conv -i "$f" -o "$out/$name.svg" > /dev/null 2>&1 || true ;;
   esac
   case "$name" in *.emf) [ -s "$out/$name.svg" ] && frame_emf_svg "$f" "$out/$name.svg" ;; esac
