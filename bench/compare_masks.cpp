@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // compare_masks: how far two renderings of one picture agree on where something is drawn.
 // OURS is what the picture area shows (drawn wherever it is not the area's background);
-// REFERENCE is another renderer's picture with alpha. Anti-aliasing is forgiven both ways: a
-// reference pixel must be at least half covered for us to miss it, and any of our pixels is
-// matched by one the reference covers by a sixteenth or more. The system draws a hairline a whole
-// pixel wide, or drops a sliver of a shape whose pixel centres it misses; an anti-aliasing
-// renderer fades both. A pixel also counts as matched when the other side drew within RADIUS
-// pixels of it, which forgives small differences between fonts. Prints
+// REFERENCE is another renderer's picture with alpha, anti-aliased; CRISP, when given, the same
+// without anti-aliasing. Anti-aliasing is forgiven both ways. The system draws a hairline a
+// whole pixel wide, and drops a sliver of a shape whose pixel centres it misses; an anti-aliasing
+// renderer fades the one and half shows the other, more so where a file draws it twice. So a
+// reference pixel must be at least half covered, and drawn by CRISP too, for us to miss it; any
+// of our pixels is matched by one the reference covers by a sixteenth or more, or CRISP draws.
+// A pixel also counts as matched when the other side drew within RADIUS pixels of it, which
+// forgives small differences between fonts. Prints
 //   agreement ours reference missing extra
 // where agreement = 1 - (missing + extra) / (pixels drawn by either), missing are reference
 // pixels that we leave out and extra ours that the reference leaves out. With a fourth argument
@@ -48,8 +50,8 @@ Mask Grow(const Mask& m, int w, int h, int radius) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 5) {
-        std::fprintf(stderr, "Usage: compare_masks OURS.png REFERENCE.png [RADIUS [DIFF.png]]\n");
+    if (argc < 3 || argc > 6) {
+        std::fprintf(stderr, "Usage: compare_masks OURS.png REFERENCE.png [RADIUS [DIFF.png [CRISP.png]]]\n");
         return 2;
     }
     const QImage ours = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
@@ -60,13 +62,17 @@ int main(int argc, char** argv) {
     }
     const int w = ours.width(), h = ours.height();
     if (reference.size() != ours.size()) reference = reference.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage crisp = argc > 5 ? QImage(QString::fromLocal8Bit(argv[5])).convertToFormat(QImage::Format_ARGB32) : reference;
+    if (crisp.isNull()) crisp = reference;
+    if (crisp.size() != ours.size()) crisp = crisp.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const int radius = argc > 3 ? std::atoi(argv[3]) : 2;
     Mask a(std::size_t(w) * h), b(a.size()), faintB(a.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             a[y * w + x] = ours.pixel(x, y) != kAreaBackground;
-            b[y * w + x] = qAlpha(reference.pixel(x, y)) >= 128;
-            faintB[y * w + x] = qAlpha(reference.pixel(x, y)) >= 16;
+            const int alpha = qAlpha(reference.pixel(x, y)), crispAlpha = qAlpha(crisp.pixel(x, y));
+            b[y * w + x] = alpha >= 128 && crispAlpha >= 128;
+            faintB[y * w + x] = alpha >= 16 || crispAlpha >= 128;
         }
     const Mask nearA = Grow(a, w, h, radius), nearB = Grow(faintB, w, h, radius);
     long drawnA = 0, drawnB = 0, either = 0, missing = 0, extra = 0;

@@ -19,13 +19,13 @@ out="$base/out"
 rm -rf "$out"
 mkdir -p "$out"
 
-judge() {  # RENDER NAME FILE REFERENCE -> agreement, or the reason there is none
+judge() {  # RENDER NAME FILE REFERENCE (its pictures without .ref.png, .crisp.png) -> agreement, or why none
   local render=$1 name=$2 f=$3 reference=$4
   if ! timeout 60 "$render" "$f" "$out/$name.ours.png" 2> "$out/$name.err"; then
     echo "fails:$(head -c 40 "$out/$name.err" | tr ' \n' '_ ')"
     return
   fi
-  compare_masks "$out/$name.ours.png" "$reference" 2 "$out/$name.diff.png" | awk '{ print $1 }'
+  compare_masks "$out/$name.ours.png" "$reference.ref.png" 2 "$out/$name.diff.png" "$reference.crisp.png" | awk '{ print $1 }'
 }
 compare_masks() { "$build/bench/compare_masks" "$@"; }
 
@@ -61,7 +61,11 @@ frame_wmf_svg() {  # SVG
     my ($x0, $y0, $x1, $y1) = @corner;
     die if $x1 <= $x0 || $y1 <= $y0;
     my $view = sprintf "%.4f %.4f %.4f %.4f", $x0, $y0, $x1 - $x0, $y1 - $y0;
-    s{<svg }{<svg viewBox="$view" preserveAspectRatio="none" };' "$1"
+    s{<svg }{<svg viewBox="$view" preserveAspectRatio="none" };
+    # wmf2svg writes pictures with xlink:href but does not declare the prefix, and writes text
+    # in the file'"'"'s own code page, Windows-1252 here, without naming it.
+    s{<svg }{<svg xmlns:xlink="http://www.w3.org/1999/xlink" } unless /xmlns:xlink/;
+    s{^<\?xml version="1.0" standalone="no"\?>}{<?xml version="1.0" encoding="windows-1252" standalone="no"?>};' "$1"
 }
 
 printf '%-58s %-14s %-10s\n' "file" "agreement" "${before:+before}"
@@ -76,14 +80,17 @@ for f in "$base"/files/*.wmf "$base"/files/*.emf; do
     *.emf) timeout 60 emf2svg-conv -i "$f" -o "$out/$name.svg" > /dev/null 2>&1 || true ;;
   esac
   case "$name" in *.emf) [ -s "$out/$name.svg" ] && frame_emf_svg "$f" "$out/$name.svg" ;; esac
-  if [ ! -s "$out/$name.svg" ] || ! rsvg-convert -w 521 -h 249 -o "$out/$name.ref.png" "$out/$name.svg" 2> /dev/null; then
+  # The system fills whole pixels whose centres a shape covers; so does rsvg with crisp edges.
+  [ -s "$out/$name.svg" ] && sed '0,/<svg /s|<svg |<svg shape-rendering="crispEdges" |' "$out/$name.svg" > "$out/$name.crisp.svg"
+  if [ ! -s "$out/$name.svg" ] || ! rsvg-convert -w 521 -h 249 -o "$out/$name.ref.png" "$out/$name.svg" 2> /dev/null ||
+     ! rsvg-convert -w 521 -h 249 -o "$out/$name.crisp.png" "$out/$name.crisp.svg" 2> /dev/null; then
     printf '%-58s %s\n' "$name" "no reference"
     continue
   fi
-  now=$(judge "$build/pigmento-render" "$name" "$f" "$out/$name.ref.png")
+  now=$(judge "$build/pigmento-render" "$name" "$f" "$out/$name")
   was=""
   if [ -n "$before" ]; then
-    was=$(judge "$before" "$name.before" "$f" "$out/$name.ref.png")
+    was=$(judge "$before" "$name.before" "$f" "$out/$name")
     if awk "BEGIN { exit !(\"$was\" + 0 >= 0.9) }"; then agreeBefore=$((agreeBefore + 1)); fi
   fi
   printf '%-58s %-14s %-10s\n' "$name" "$now" "$was"
