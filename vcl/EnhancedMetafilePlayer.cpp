@@ -52,15 +52,15 @@ void StretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
     const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
     const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
     r.U32();  // usage
-    r.U32();  // raster operation
+    const std::uint32_t rop = r.U32();
     const double cx = r.I32(), cy = r.I32();
-    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys});
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
 }
 
 void Blit(MetafileCanvas& canvas, MetafileRecord& r, bool stretch) {
     r.Skip(16);  // bounds
     const double x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
-    r.U32();  // raster operation
+    const std::uint32_t rop = r.U32();
     const int xs = r.I32(), ys = r.I32();
     r.Skip(24 + 4 + 4);  // source transform, background colour, usage
     const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
@@ -69,11 +69,11 @@ void Blit(MetafileCanvas& canvas, MetafileRecord& r, bool stretch) {
         cxs = r.I32();
         cys = r.I32();
     }
-    if (cbBmi == 0) {  // no bitmap: a pattern fill with the brush
-        canvas.Rect(QRectF(x, y, cx, cy));
+    if (cbBmi == 0) {  // no bitmap: the brush, or black, white or the destination inverted
+        canvas.PatternBlit(QRectF(x, y, cx, cy), rop);
         return;
     }
-    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys});
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
 }
 
 void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {

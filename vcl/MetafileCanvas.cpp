@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 constexpr double kMaxCoordinate = 1e7;  // beyond this a shape is off any surface
@@ -616,7 +617,55 @@ QImage DibPixels(const std::string& dib, TJPEGImage& jpeg, MemoryLease& lease) {
 }
 }  // namespace
 
-void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src) {
+namespace {
+// The raster operations that combine a bitmap with the destination, by the index byte of their
+// ternary code (bits 16 to 23). Transparent bitmaps are drawn as a pair of them: the mask
+// painted in (SRCPAINT) or ANDed, then the picture ANDed (SRCAND) or XORed (SRCINVERT).
+std::optional<QPainter::CompositionMode> SourceMode(std::uint32_t rop) {
+    switch ((rop >> 16) & 0xFF) {
+        case 0xCC: return QPainter::CompositionMode_SourceOver;                    // SRCCOPY
+        case 0xEE: return QPainter::RasterOp_SourceOrDestination;                  // SRCPAINT
+        case 0x88: return QPainter::RasterOp_SourceAndDestination;                 // SRCAND
+        case 0x66: return QPainter::RasterOp_SourceXorDestination;                 // SRCINVERT
+        case 0x44: return QPainter::RasterOp_SourceAndNotDestination;              // SRCERASE
+        case 0x33: return QPainter::RasterOp_NotSource;                            // NOTSRCCOPY
+        case 0x11: return QPainter::RasterOp_NotSourceAndNotDestination;           // NOTSRCERASE
+        case 0xBB: return QPainter::RasterOp_NotSourceOrDestination;               // MERGEPAINT
+        case 0x99: return QPainter::RasterOp_NotSourceXorDestination;              // DSTxnorSRC
+        case 0x22: return QPainter::RasterOp_NotSourceAndDestination;              // D & ~S
+        case 0xDD: return QPainter::RasterOp_SourceOrNotDestination;               // S | ~D
+        case 0x77: return QPainter::RasterOp_NotSourceOrNotDestination;            // ~(S & D)
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
+void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
+    const QRectF target = Full().mapRect(dest);
+    if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
+    SpendDrawing(target, 0);
+    p_.save();
+    p_.setPen(Qt::NoPen);
+    switch ((rop >> 16) & 0xFF) {
+        case 0x00: p_.fillRect(target, Qt::black); break;  // BLACKNESS
+        case 0xFF: p_.fillRect(target, Qt::white); break;  // WHITENESS
+        case 0x55:                                         // DSTINVERT
+            p_.setCompositionMode(QPainter::RasterOp_NotDestination);
+            p_.fillRect(target, Qt::white);
+            break;
+        case 0x5A:  // PATINVERT
+            p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            [[fallthrough]];
+        case 0xF0:  // PATCOPY
+            ApplyBrush();
+            p_.drawRect(target);
+            break;
+        default: break;  // the destination as it is, or an operation on a source there is none of
+    }
+    p_.restore();
+}
+
+void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop) {
     const QRectF target = Full().mapRect(dest);
     if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
     SpendDrawing(target, 0);
@@ -635,5 +684,15 @@ void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const Sourc
     const long long y1 = std::clamp(image.height() - src.y, 0LL, static_cast<long long>(image.height()));
     QRect from(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
     if (from.isEmpty()) from = image.rect();
+    const QPainter::CompositionMode mode = SourceMode(rop).value_or(QPainter::CompositionMode_SourceOver);
+    if (mode != QPainter::CompositionMode_SourceOver) {
+        // The raster operations work on opaque pixels, bit by bit.
+        if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+        p_.save();
+        p_.setCompositionMode(mode);
+        p_.drawImage(target, image, from);
+        p_.restore();
+        return;
+    }
     p_.drawImage(target, image, from);
 }

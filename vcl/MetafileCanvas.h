@@ -192,8 +192,14 @@ public:
     struct SourceRect {
         long long x, y, w, h;
     };
-    // A DIB (header and bits) stretched over `dest`; one that cannot be read draws nothing.
-    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src);
+    // A DIB (header and bits) stretched over `dest`, combined with what is there by the raster
+    // operation `rop` (a ternary code; copying when it is none of the common ones); one that
+    // cannot be read draws nothing.
+    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop = kSourceCopy);
+    // A blit without a bitmap: the brush, black, white or the inverse of what is there over
+    // `dest`, by the raster operation `rop`.
+    void PatternBlit(const QRectF& dest, std::uint32_t rop);
+    static constexpr std::uint32_t kSourceCopy = 0x00CC0020;
 
     // The work budget of the limits above; EndOfPicture when a call would pass it.
     void SpendPoints(std::size_t points);

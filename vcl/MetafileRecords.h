@@ -107,6 +107,7 @@ enum class WmfRecord : std::uint16_t {
     TextOut = 0x0521,
     PolyPolygon = 0x0538,
     RoundRect = 0x061C,
+    PatBlt = 0x061D,
     CreateRegion = 0x06FF,
     Arc = 0x0817,
     Pie = 0x081A,

@@ -63,8 +63,11 @@ std::string Text(MetafileRecord& r, std::size_t length) {
 
 // The DIB blits: the source rectangle (counted from the bitmap's bottom), the destination,
 // then the DIB itself to the record's end.
+// The two blits may come without a bitmap (their parameters then just fill the record, with a
+// reserved word before the destination): they act with the brush alone, as PatBlt does.
 void DibBlit(MetafileCanvas& canvas, MetafileRecord& r, WmfRecord type) {
-    r.U32();  // raster operation
+    const bool noBitmap = type != WmfRecord::StretchDib && r.Size() == 6 + 2 * (static_cast<std::size_t>(type) >> 8);
+    const std::uint32_t rop = r.U32();
     if (type == WmfRecord::StretchDib) r.U16();  // usage
     int cys = 0, cxs = 0;
     if (type != WmfRecord::DibBitBlt) {
@@ -72,12 +75,23 @@ void DibBlit(MetafileCanvas& canvas, MetafileRecord& r, WmfRecord type) {
         cxs = r.I16();
     }
     const int ys = r.I16(), xs = r.I16();
+    if (noBitmap) r.U16();  // reserved
     const double cy = r.I16(), cx = r.I16(), y = r.I16(), x = r.I16();
+    if (noBitmap) {
+        canvas.PatternBlit(QRectF(x, y, cx, cy), rop);
+        return;
+    }
     if (type == WmfRecord::DibBitBlt) {
         cxs = static_cast<int>(cx);
         cys = static_cast<int>(cy);
     }
-    canvas.Dib(r.Bytes(r.Pos(), r.Size() - r.Pos()), QRectF(x, y, cx, cy), {xs, ys, cxs, cys});
+    canvas.Dib(r.Bytes(r.Pos(), r.Size() - r.Pos()), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
+}
+
+void PatBlt(MetafileCanvas& canvas, MetafileRecord& r) {
+    const std::uint32_t rop = r.U32();
+    const double cy = r.I16(), cx = r.I16(), y = r.I16(), x = r.I16();
+    canvas.PatternBlit(QRectF(x, y, cx, cy), rop);
 }
 
 // One record; false ends the picture.
@@ -169,6 +183,7 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         case WmfRecord::StretchDib:
         case WmfRecord::DibStretchBlt:
         case WmfRecord::DibBitBlt: DibBlit(canvas, r, function); return true;
+        case WmfRecord::PatBlt: PatBlt(canvas, r); return true;
     }
     return true;  // not ours to draw: skipped
 }

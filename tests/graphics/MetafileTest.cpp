@@ -402,6 +402,47 @@ TEST(EnhancedMetafile, StretchDIBitsFillsItsDestination) {
 
 // Office programs keep the pictures in their charts as whole PNG or JPEG streams in a DIB
 // (compression BI_PNG, BI_JPEG): they are drawn like any other.
+// Bitmaps combine with what is drawn by their raster operation: a transparent bitmap is a mask
+// painted in, then the picture ANDed; blits without a bitmap fill black, white, the inverse of
+// the destination or the brush.
+TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
+    // StretchDIBits over the whole frame of a 2 x 1, 24-bit picture: two words of pixels.
+    const auto picture = [](std::uint32_t rop, std::uint32_t w0, std::uint32_t w1) {
+        return std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 80, 40, 120, 8, 0, rop, 100, 50,
+                                          40, 2, 1, 1 | (24u << 16), 0, 8, 0, 0, 0, 0, w0, w1};
+    };
+    // BitBlt over the whole frame with no bitmap.
+    const auto blit = [](std::uint32_t rop) {
+        return std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 100, 50, rop, 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0, 0, 0, 0, 0};
+    };
+    constexpr QRgb green = 0xFF00FF00, red = 0xFFFF0000;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> records;
+        QRgb left, right;
+    } cases[] = {
+        {"mask (black, white) painted in, then (white, red) ANDed",
+         {{81, picture(0x00EE0086, 0xFF000000, 0x0000FFFF)}, {81, picture(0x008800C6, 0x00FFFFFF, 0x0000FF00)}}, green, red},
+        {"red XORed", {{81, picture(0x00660046, 0x00FF0000, 0x0000FF00)}}, 0xFFFFFF00, 0xFFFFFF00},
+        {"red copied", {{81, picture(0x00CC0020, 0x00FF0000, 0x0000FF00)}}, red, red},
+        {"blackness", {{76, blit(0x00000042)}}, 0xFF000000, 0xFF000000},
+        {"whiteness", {{76, blit(0x00FF0062)}}, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"destination inverted", {{76, blit(0x00550009)}}, 0xFFFF00FF, 0xFFFF00FF},
+        {"the brush, a blue one", {{39, {2, 0, 0x00FF0000, 0}}, {37, {2}}, {76, blit(0x00F00021)}}, 0xFF0000FF, 0xFF0000FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        e.Record(39, {1, 0, 0x0000FF00, 0}).Record(37, {1}).Record(37, {0x80000008}).Record(43, {0, 0, 100, 50});  // green
+        for (const auto& [type, params] : c.records) e.RecordList(type, params);
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        EXPECT_EQ(area.pixel(100, 100), c.left);
+        EXPECT_EQ(area.pixel(400, 200), c.right);
+    }
+}
+
 TEST(EnhancedMetafile, PngAndJpegStreamsInABitmapRecordAreDrawn) {
     // Halves of whole 16-pixel blocks, so that the JPEG's colour sampling keeps them apart.
     QImage picture(32, 16, QImage::Format_RGB32);
@@ -564,6 +605,31 @@ TEST(WindowsMetafile, ClippingRectanglesLimitWhatIsDrawn) {
     EXPECT_EQ(a.pixel(400, 200), kBackground);
     EXPECT_EQ(b.pixel(100, 50), kBackground);
     EXPECT_EQ(b.pixel(400, 200), 0xFF00FF00u);
+}
+
+TEST(WindowsMetafile, BlitsWithoutABitmapActByTheirRasterOperation) {
+    const std::string fill = WmfRecord(0x02FC, {0, 0xFF00, 0x0000, 0}) + WmfRecord(0x012D, {0})  // green brush
+                             + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) + WmfRecord(0x012D, {1})     // null pen
+                             + WmfRecord(0x041B, {500, 1000, 0, 0});
+    const struct {
+        const char* name;
+        std::string records;
+        QRgb colour;
+    } cases[] = {
+        {"PatBlt inverting the destination", WmfRecord(0x061D, {0x0009, 0x0055, 500, 1000, 0, 0}), 0xFFFF00FF},
+        {"PatBlt with the brush", WmfRecord(0x02FC, {0, 0x0000, 0x00FF, 0}) + WmfRecord(0x012D, {2}) + WmfRecord(0x061D, {0x0021, 0x00F0, 500, 1000, 0, 0}),
+         0xFF0000FF},
+        {"DibBitBlt without a bitmap: blackness", WmfRecord(0x0940, {0x0042, 0x0000, 0, 0, 0, 500, 1000, 0, 0}), 0xFF000000},
+        {"DibStretchBlt without a bitmap: whiteness", WmfRecord(0x0B41, {0x0062, 0x00FF, 1, 1, 0, 0, 0, 500, 1000, 0, 0}), 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMetafile w;
+        w.LoadFromBytes(Placeable(fill + c.records));
+        const QImage area = Play(w);
+        EXPECT_EQ(area.pixel(100, 50), c.colour);
+        EXPECT_EQ(area.pixel(400, 200), c.colour);
+    }
 }
 
 TEST(WindowsMetafile, PixelRecordsSetTheirPixel) {
