@@ -201,3 +201,83 @@ set output name(25)
 set title "Text: ".umlauts.", subscripts H_2O, x^2"; set label "centred" at 0,0 center; set label "right" at 5,5 right
 plot [-10:10][-10:10] NaN notitle
 reset
+
+set output name(26)
+set title "Pie"; unset key; unset border; unset tics; set size square
+set object 1 circle at 0,0 size 1 arc [0:120] fc rgb "red" fs solid
+set object 2 circle at 0,0 size 1 arc [120:200] fc rgb "blue" fs solid
+set object 3 circle at 0,0 size 1 arc [200:360] fc rgb "orange" fs solid
+set label "40%" at 0.4,0.4 center; set label "22%" at -0.5,0.2 center; set label "38%" at 0,-0.5 center
+plot [-1.2:1.2][-1.2:1.2] NaN notitle
+reset
+
+set output name(27)
+set title "Box plot"; set style fill solid 0.25 border -1; set style boxplot outliers pointtype 7
+set style data boxplot; set xtics ("A" 1, "B" 2)
+plot '+' using (1):(sin($1*7)*3+5) title "A", '+' using (2):(cos($1*5)*2+4) title "B"
+reset
+
+set output name(28)
+set title "Labels along a curve"; unset key
+plot [0:10] '+' every 20 using 1:(sin($1)):(sprintf("%.1f", sin($1))) with labels rotate by 60 offset 0,1, sin(x) lw 2
+reset
+
+set output name(29)
+set title "Fill patterns"; unset key; set style fill pattern border
+set xrange [0:8]; set yrange [0:2]
+plot for [i=0:7] '-' using ($1+i):2 with boxes fs pattern i
+0.5 1.5
+e
+0.5 1.5
+e
+0.5 1.5
+e
+0.5 1.5
+e
+0.5 1.5
+e
+0.5 1.5
+e
+0.5 1.5
+e
+0.5 1.5
+e
+reset
+
+set output name(30)
+set title "Heat map"; unset key; set view map
+splot '++' using 1:2:(sin($1)*cos($2)) with image
+reset
+
+set output name(31)
+set title "Thick lines"; set key bottom right
+plot [0:10] sin(x) lw 6 title "six", cos(x) lw 12 title "twelve"
+reset
+
+set output name(32)
+set title "Financial bars"; set xrange [0:7]
+plot '-' using 1:2:3:4:5 with financebars title "open high low close"
+1 10 8 14 12
+2 12 10 15 11
+3 11 9 16 15
+4 15 13 18 14
+5 14 12 17 16
+6 16 14 19 18
+e
+reset
+
+set output name(33)
+set title "Rotated titles"; set xlabel "x turned" rotate by 10; set ylabel "y turned" rotate by -90
+set y2label "second axis"; set y2tics
+plot [0:5] x**2 title "square" axes x1y1, sqrt(x) title "root" axes x1y2
+reset
+
+set output name(34)
+set title "Circles"; unset key
+plot '++' every 6:6 using 1:2:(0.3) with circles fill solid 0.5
+reset
+
+set output name(35)
+set title "Many points"; set samples 2000; unset key
+plot [0:100] sin(x)*x with points pt 1 ps 0.5
+reset

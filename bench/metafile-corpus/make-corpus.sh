@@ -37,10 +37,28 @@ for f in \
   /usr/share/icons/Adwaita/scalable/mimetypes/x-office-spreadsheet-symbolic.svg \
   /usr/share/icons/Adwaita/scalable/legacy/starred-symbolic.svg \
   /usr/share/icons/Adwaita/scalable/ui/pan-down-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/legacy/accessories-calculator-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/categories/applications-science-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/actions/call-start-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/devices/camera-web-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/actions/document-print-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/devices/drive-harddisk-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/emblems/emblem-system-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/legacy/help-browser-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/devices/input-keyboard-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/status/mail-attachment-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/actions/media-playback-start-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/places/network-server-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/categories/preferences-system-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/status/security-high-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/places/user-trash-symbolic.svg \
+  /usr/share/icons/Adwaita/scalable/status/weather-storm-symbolic.svg \
   /usr/share/libwacom/layouts/intuos-m-p3.svg \
   /usr/share/libwacom/layouts/cintiq-13hd.svg \
   /usr/share/libwacom/layouts/bamboo-16fg-m-pt.svg \
   /usr/share/libwacom/layouts/intuos-pro-2-m.svg \
+  /usr/share/libwacom/layouts/cintiq-22hd.svg \
+  /usr/share/libwacom/layouts/ek-remote.svg \
   /usr/lib/libreoffice/share/gallery/bullets/Bullet01-Circle-DarkRed.svg \
   /usr/lib/libreoffice/share/gallery/bullets/Bullet05-Square-Orange.svg \
   /usr/lib/libreoffice/share/gallery/bullets/Bullet12-Triangle-Blue.svg \
