@@ -9,14 +9,21 @@
 
 namespace {
 
+BrushSpec Solid(int style, const QColor& color) {
+    BrushSpec brush;
+    brush.style = style;
+    brush.color = color;
+    return brush;
+}
+
 std::optional<GdiObject> StockObject(std::uint32_t index) {
     switch (index & 0x7FFFFFFF) {
-        case 0: return BrushSpec{0, 0, Qt::white};                 // WHITE_BRUSH
-        case 1: return BrushSpec{0, 0, QColor(192, 192, 192)};     // LTGRAY_BRUSH
-        case 2: return BrushSpec{0, 0, QColor(128, 128, 128)};     // GRAY_BRUSH
-        case 3: return BrushSpec{0, 0, QColor(64, 64, 64)};        // DKGRAY_BRUSH
-        case 4: return BrushSpec{0, 0, Qt::black};                 // BLACK_BRUSH
-        case 5: return BrushSpec{1, 0, Qt::white};                 // NULL_BRUSH
+        case 0: return Solid(0, Qt::white);                 // WHITE_BRUSH
+        case 1: return Solid(0, QColor(192, 192, 192));     // LTGRAY_BRUSH
+        case 2: return Solid(0, QColor(128, 128, 128));     // GRAY_BRUSH
+        case 3: return Solid(0, QColor(64, 64, 64));        // DKGRAY_BRUSH
+        case 4: return Solid(0, Qt::black);                 // BLACK_BRUSH
+        case 5: return Solid(1, Qt::white);                 // NULL_BRUSH
         case 6: return PenSpec{0, 1, Qt::white};                   // WHITE_PEN
         case 7: return PenSpec{0, 1, Qt::black};                   // BLACK_PEN
         case 8: return PenSpec{5, 1, Qt::black};                   // NULL_PEN
@@ -262,6 +269,14 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
             brush.color = ColorRef(r.U32());
             brush.hatch = static_cast<int>(r.U32());
             canvas.Objects().Put(index, brush);
+            return true;
+        }
+        case EmfRecord::CreateMonoBrush:
+        case EmfRecord::CreateDibPatternBrushPt: {
+            const std::uint32_t index = r.U32();
+            r.U32();  // usage
+            const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+            canvas.Objects().Put(index, canvas.PatternBrush(Dib(r, offBmi, cbBmi, offBits, cbBits), type == EmfRecord::CreateMonoBrush));
             return true;
         }
         case EmfRecord::ExtCreateFontIndirectW: {

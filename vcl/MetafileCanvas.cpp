@@ -229,6 +229,15 @@ void MetafileCanvas::ApplyBrush() {
         p_.setBackground(dc_.bkColor);
         return;
     }
+    if (dc_.brush.style == 3 && !dc_.brush.pattern.isNull()) {
+        QImage tile = dc_.brush.pattern;
+        if (dc_.brush.mono) {
+            tile.setColorTable({dc_.textColor.rgb(), dc_.bkColor.rgb()});
+            tile = tile.convertToFormat(QImage::Format_RGB32);
+        }
+        p_.setBrush(QBrush(tile));
+        return;
+    }
     p_.setBrush(dc_.brush.color);
 }
 
@@ -639,6 +648,49 @@ std::optional<QPainter::CompositionMode> SourceMode(std::uint32_t rop) {
     }
 }
 }  // namespace
+
+BrushSpec MetafileCanvas::PatternBrush(const std::string& dib, bool mono) {
+    constexpr int kMaxPatternSide = 256;  // patterns are a few pixels; a larger one is tiled no less
+    BrushSpec brush;
+    brush.style = 3;
+    brush.color = dc_.bkColor;
+    QImage image;
+    MemoryLease lease;
+    TJPEGImage jpeg;
+    try {
+        image = DibPixels(dib, jpeg, lease);
+    } catch (const Exception&) {
+        brush.style = 0;
+        return brush;
+    }
+    if (image.isNull() || image.width() > kMaxPatternSide || image.height() > kMaxPatternSide) {
+        brush.style = 0;
+        return brush;
+    }
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (mono) {
+        // Which pixels are the first index: those of the first colour in the DIB's table.
+        QRgb first = qRgb(0, 0, 0);
+        if (dib.size() >= 44) {
+            std::uint32_t headerSize = 0;
+            std::memcpy(&headerSize, dib.data(), 4);
+            if (headerSize >= 40 && headerSize <= dib.size() - 4) {
+                const auto* q = reinterpret_cast<const unsigned char*>(dib.data()) + headerSize;
+                first = qRgb(q[2], q[1], q[0]);
+            }
+        }
+        QImage indices(image.size(), QImage::Format_Indexed8);
+        indices.setColorCount(2);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                indices.setPixel(x, y, (image.pixel(x, y) & 0xFFFFFF) == (first & 0xFFFFFF) ? 0 : 1);
+        brush.pattern = indices;
+        brush.mono = true;
+    } else {
+        brush.pattern = image;
+    }
+    return brush;
+}
 
 void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
     const QRectF target = Full().mapRect(dest);

@@ -4,6 +4,7 @@
 // drawing state (pens, brushes, fonts, mapping, saved states, the object table) and the
 // drawing itself, without anti-aliasing, into a painter.
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
@@ -88,9 +89,13 @@ struct PenSpec {
 };
 
 struct BrushSpec {
-    int style = 0;  // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2
+    int style = 0;  // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2, BS_PATTERN 3 (a bitmap)
     int hatch = 0;
     QColor color = Qt::white;
+    // BS_PATTERN: the bitmap, tiled on the surface's pixels. A monochrome brush keeps its two
+    // indices (Indexed8) and takes the text and background colours when it fills.
+    QImage pattern;
+    bool mono = false;
 };
 
 struct FontSpec {
@@ -196,6 +201,10 @@ public:
     // operation `rop` (a ternary code; copying when it is none of the common ones); one that
     // cannot be read draws nothing.
     void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop = kSourceCopy);
+    // A pattern brush of a DIB (header and bits); a monochrome one fills with the text colour
+    // for its first index and the background colour for its second. A DIB that cannot be read
+    // gives a solid brush of the background colour.
+    BrushSpec PatternBrush(const std::string& dib, bool mono);
     // A blit without a bitmap: the brush, black, white or the inverse of what is there over
     // `dest`, by the raster operation `rop`.
     void PatternBlit(const QRectF& dest, std::uint32_t rop);

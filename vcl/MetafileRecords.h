@@ -68,6 +68,8 @@ enum class EmfRecord : std::uint32_t {
     PolylineTo16 = 89,
     PolyPolyline16 = 90,
     PolyPolygon16 = 91,
+    CreateMonoBrush = 93,
+    CreateDibPatternBrushPt = 94,
     ExtCreatePen = 95,
 };
 

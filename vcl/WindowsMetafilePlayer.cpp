@@ -152,8 +152,15 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         case WmfRecord::CreateBrushIndirect: canvas.Objects().PutInLowestFree(Brush(r)); return true;
         case WmfRecord::CreateFontIndirect: canvas.Objects().PutInLowestFree(Font(r)); return true;
         // Objects the player does not draw with still take their place in the table.
+        case WmfRecord::DibCreatePatternBrush: {
+            const std::uint16_t style = r.U16();
+            r.U16();  // colour usage
+            // BS_PATTERN carries an old device-dependent bitmap, which the player does not read.
+            if (style == 3) canvas.Objects().PutInLowestFree(std::monostate{});
+            else canvas.Objects().PutInLowestFree(canvas.PatternBrush(r.Bytes(r.Pos(), r.Size() - r.Pos()), false));
+            return true;
+        }
         case WmfRecord::CreatePalette:
-        case WmfRecord::DibCreatePatternBrush:
         case WmfRecord::CreatePatternBrush:
         case WmfRecord::CreateRegion: canvas.Objects().PutInLowestFree(std::monostate{}); return true;
         case WmfRecord::TextOut: {

@@ -443,6 +443,33 @@ TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
     }
 }
 
+// Pattern brushes tile their bitmap on the surface's own pixels; a monochrome one fills with the
+// text colour for its first index and the background colour for its second.
+TEST(EnhancedMetafile, PatternBrushesTileTheirBitmap) {
+    constexpr QRgb red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    Emf mono, colour;
+    mono.Record(93, {1, 0, 32, 48, 80, 4, 40, 2, 1, 1 | (1u << 16), 0, 4, 0, 0, 2, 0,  // 2 x 1, one bit each
+                     0x00000000, 0x00FFFFFF, 0x00000040})                            // black, white; 0 then 1
+        .Record(24, {0x000000FF})                                                      // text: red
+        .Record(25, {0x00FF0000});                                                     // background: blue
+    colour.Record(94, {1, 0, 32, 40, 72, 8, 40, 2, 1, 1 | (24u << 16), 0, 8, 0, 0, 0, 0,  // 2 x 1, 24 bits
+                       0x00FF0000, 0x000000FF});                                            // red, green
+    const struct {
+        const char* name;
+        Emf& file;
+        QRgb even, odd;
+    } cases[] = {{"monochrome", mono, red, blue}, {"colour", colour, red, green}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.file.Record(37, {1}).Record(37, {0x80000008}).Record(43, {0, 0, 100, 50});
+        TMetafile m;
+        m.LoadFromBytes(c.file.Bytes());
+        const QImage area = Play(m);
+        for (int x : {100, 102, 300}) EXPECT_EQ(area.pixel(x, 100), c.even) << x;
+        for (int x : {101, 103, 301}) EXPECT_EQ(area.pixel(x, 100), c.odd) << x;
+    }
+}
+
 TEST(EnhancedMetafile, PngAndJpegStreamsInABitmapRecordAreDrawn) {
     // Halves of whole 16-pixel blocks, so that the JPEG's colour sampling keeps them apart.
     QImage picture(32, 16, QImage::Format_RGB32);
@@ -630,6 +657,18 @@ TEST(WindowsMetafile, BlitsWithoutABitmapActByTheirRasterOperation) {
         EXPECT_EQ(area.pixel(100, 50), c.colour);
         EXPECT_EQ(area.pixel(400, 200), c.colour);
     }
+}
+
+TEST(WindowsMetafile, ADibPatternBrushTilesItsBitmap) {
+    // DibCreatePatternBrush, BS_DIBPATTERN: a 2 x 1, 24-bit picture, red then green.
+    const std::string brush = WmfRecord(0x0142, {5, 0, 40, 0, 2, 0, 1, 0, 1, 24, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0x0000, 0x00FF, 0x00FF, 0x0000});
+    TMetafile w;
+    w.LoadFromBytes(Placeable(brush + WmfRecord(0x012D, {0}) + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) + WmfRecord(0x012D, {1}) +
+                              WmfRecord(0x041B, {500, 1000, 0, 0})));
+    const QImage area = Play(w);
+    EXPECT_EQ(area.pixel(100, 50), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(101, 50), 0xFF00FF00u);
 }
 
 TEST(WindowsMetafile, PixelRecordsSetTheirPixel) {
