@@ -276,7 +276,7 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
             const std::uint32_t index = r.U32();
             r.U32();  // usage
             const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-            canvas.Objects().Put(index, canvas.PatternBrush(Dib(r, offBmi, cbBmi, offBits, cbBits), type == EmfRecord::CreateMonoBrush));
+            canvas.Objects().Put(index, canvas.PatternBrush(r.Bytes(offBmi, cbBmi), r.Bytes(offBits, cbBits), type == EmfRecord::CreateMonoBrush));
             return true;
         }
         case EmfRecord::ExtCreateFontIndirectW: {

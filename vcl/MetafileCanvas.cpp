@@ -649,46 +649,55 @@ std::optional<QPainter::CompositionMode> SourceMode(std::uint32_t rop) {
 }
 }  // namespace
 
-BrushSpec MetafileCanvas::PatternBrush(const std::string& dib, bool mono) {
-    constexpr int kMaxPatternSide = 256;  // patterns are a few pixels; a larger one is tiled no less
+namespace {
+constexpr int kMaxPatternSide = 256;  // patterns are a few pixels; a larger one is not a pattern
+
+// The indices of a monochrome DIB, 0 and 1, as an Indexed8 image; null when it is not one.
+QImage MonoIndices(const std::string& info, const std::string& bits) {
+    if (info.size() < 16) return {};
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(info[i]); };
+    const auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(at(i) | at(i + 1) << 8 | at(i + 2) << 16 | std::uint32_t(at(i + 3)) << 24); };
+    const std::int32_t width = i32(4), height = i32(8);
+    const int bitsPerPixel = at(14) | at(15) << 8;
+    if (bitsPerPixel != 1 || width <= 0 || width > kMaxPatternSide || height == 0 || height < -kMaxPatternSide || height > kMaxPatternSide)
+        return {};
+    const int rows = std::abs(height);
+    const std::size_t stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    if (bits.size() < stride * static_cast<std::size_t>(rows)) return {};
+    QImage image(width, rows, QImage::Format_Indexed8);
+    image.setColorCount(2);
+    for (int row = 0; row < rows; ++row) {
+        const int y = height > 0 ? rows - 1 - row : row;  // bottom-up unless the height is negative
+        const auto* line = reinterpret_cast<const unsigned char*>(bits.data()) + stride * static_cast<std::size_t>(row);
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, (line[x / 8] >> (7 - x % 8)) & 1);
+    }
+    return image;
+}
+}  // namespace
+
+BrushSpec MetafileCanvas::PatternBrush(const std::string& info, const std::string& bits, bool mono) {
     BrushSpec brush;
     brush.style = 3;
     brush.color = dc_.bkColor;
+    if (mono) {
+        brush.pattern = MonoIndices(info, bits);
+        brush.mono = true;
+        if (brush.pattern.isNull()) brush.style = 0;
+        return brush;
+    }
     QImage image;
     MemoryLease lease;
     TJPEGImage jpeg;
     try {
-        image = DibPixels(dib, jpeg, lease);
+        image = DibPixels(info + bits, jpeg, lease);
     } catch (const Exception&) {
-        brush.style = 0;
-        return brush;
+        image = QImage();
     }
     if (image.isNull() || image.width() > kMaxPatternSide || image.height() > kMaxPatternSide) {
         brush.style = 0;
         return brush;
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
-    if (mono) {
-        // Which pixels are the first index: those of the first colour in the DIB's table.
-        QRgb first = qRgb(0, 0, 0);
-        if (dib.size() >= 44) {
-            std::uint32_t headerSize = 0;
-            std::memcpy(&headerSize, dib.data(), 4);
-            if (headerSize >= 40 && headerSize <= dib.size() - 4) {
-                const auto* q = reinterpret_cast<const unsigned char*>(dib.data()) + headerSize;
-                first = qRgb(q[2], q[1], q[0]);
-            }
-        }
-        QImage indices(image.size(), QImage::Format_Indexed8);
-        indices.setColorCount(2);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                indices.setPixel(x, y, (image.pixel(x, y) & 0xFFFFFF) == (first & 0xFFFFFF) ? 0 : 1);
-        brush.pattern = indices;
-        brush.mono = true;
-    } else {
-        brush.pattern = image;
-    }
+    brush.pattern = image.convertToFormat(QImage::Format_RGB32);
     return brush;
 }
 

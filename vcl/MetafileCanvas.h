@@ -201,10 +201,11 @@ public:
     // operation `rop` (a ternary code; copying when it is none of the common ones); one that
     // cannot be read draws nothing.
     void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop = kSourceCopy);
-    // A pattern brush of a DIB (header and bits); a monochrome one fills with the text colour
-    // for its first index and the background colour for its second. A DIB that cannot be read
-    // gives a solid brush of the background colour.
-    BrushSpec PatternBrush(const std::string& dib, bool mono);
+    // A pattern brush of a DIB (its header, colour table and bits). A monochrome one is a bitmap
+    // of one bit a pixel whose table is not used (and often left out): it fills with the text
+    // colour for 0 and the background colour for 1. A DIB that cannot be read gives a solid brush
+    // of the background colour.
+    BrushSpec PatternBrush(const std::string& info, const std::string& bits, bool mono);
     // A blit without a bitmap: the brush, black, white or the inverse of what is there over
     // `dest`, by the raster operation `rop`.
     void PatternBlit(const QRectF& dest, std::uint32_t rop);

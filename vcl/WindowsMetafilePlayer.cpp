@@ -157,7 +157,7 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
             r.U16();  // colour usage
             // BS_PATTERN carries an old device-dependent bitmap, which the player does not read.
             if (style == 3) canvas.Objects().PutInLowestFree(std::monostate{});
-            else canvas.Objects().PutInLowestFree(canvas.PatternBrush(r.Bytes(r.Pos(), r.Size() - r.Pos()), false));
+            else canvas.Objects().PutInLowestFree(canvas.PatternBrush(r.Bytes(r.Pos(), r.Size() - r.Pos()), {}, false));
             return true;
         }
         case WmfRecord::CreatePalette:

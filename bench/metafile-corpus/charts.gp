@@ -223,7 +223,7 @@ plot [0:10] '+' every 20 using 1:(sin($1)):(sprintf("%.1f", sin($1))) with label
 reset
 
 set output name(29)
-set title "Fill patterns"; unset key; set style fill pattern border
+set title "Fill patterns"; unset key; set style fill pattern border; set boxwidth 0.8
 set xrange [0:8]; set yrange [0:2]
 plot for [i=0:7] '-' using ($1+i):2 with boxes fs pattern i
 0.5 1.5

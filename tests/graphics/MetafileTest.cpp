@@ -447,18 +447,21 @@ TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
 // text colour for its first index and the background colour for its second.
 TEST(EnhancedMetafile, PatternBrushesTileTheirBitmap) {
     constexpr QRgb red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
-    Emf mono, colour;
+    Emf mono, bare, colour;
     mono.Record(93, {1, 0, 32, 48, 80, 4, 40, 2, 1, 1 | (1u << 16), 0, 4, 0, 0, 2, 0,  // 2 x 1, one bit each
-                     0x00000000, 0x00FFFFFF, 0x00000040})                            // black, white; 0 then 1
+                     0x00FFFFFF, 0x00000000, 0x00000040})                            // white, black; 0 then 1
         .Record(24, {0x000000FF})                                                      // text: red
         .Record(25, {0x00FF0000});                                                     // background: blue
+    bare.Record(93, {1, 2, 32, 40, 72, 4, 40, 2, 1, 1 | (1u << 16), 0, 4, 0, 0, 0, 0, 0x00000040})  // no table
+        .Record(24, {0x000000FF})
+        .Record(25, {0x00FF0000});
     colour.Record(94, {1, 0, 32, 40, 72, 8, 40, 2, 1, 1 | (24u << 16), 0, 8, 0, 0, 0, 0,  // 2 x 1, 24 bits
                        0x00FF0000, 0x000000FF});                                            // red, green
     const struct {
         const char* name;
         Emf& file;
         QRgb even, odd;
-    } cases[] = {{"monochrome", mono, red, blue}, {"colour", colour, red, green}};
+    } cases[] = {{"monochrome, its table not used", mono, red, blue}, {"monochrome without a table", bare, red, blue}, {"colour", colour, red, green}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.file.Record(37, {1}).Record(37, {0x80000008}).Record(43, {0, 0, 100, 50});
