@@ -89,7 +89,10 @@ void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
     const std::uint32_t chars = r.U32(), offString = r.U32(), options = r.U32();
     if (chars > kMaxTextPerCall) throw EndOfPicture{};
     const std::string bytes = r.Bytes(offString, wide ? 2 * chars : chars);
-    r.Skip(16);  // the clipping or opaque rectangle
+    MetafileCanvas::TextBox box;
+    box.rect = r.RectL();
+    box.opaque = (options & 0x2) != 0;   // ETO_OPAQUE
+    box.clipped = (options & 0x4) != 0;  // ETO_CLIPPED
     const std::uint32_t offDx = r.U32();
     // The advance of each character, as the recording program laid the text out; with
     // ETO_PDY a vertical one follows each.
@@ -104,7 +107,7 @@ void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
             advances.push_back(v);
         }
     }
-    canvas.Text(at, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), chars) : ToQString(bytes), advances);
+    canvas.Text(at, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), chars) : ToQString(bytes), advances, box);
 }
 
 FontSpec Font(MetafileRecord& r) {

@@ -538,10 +538,17 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
     Shape(path, kind != ArcKind::Arc);
 }
 
-void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances) {
+void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
     if (pathOpen_ || !UseClip()) return;
     const QTransform t = Full();
+    const QRectF boxOnSurface = t.mapRect(box.rect.normalized());
+    const bool boxSane = Sane(QPolygonF(boxOnSurface));
+    if (box.opaque && boxSane && !boxOnSurface.isEmpty()) {
+        SpendDrawing(boxOnSurface, 4);
+        p_.fillRect(boxOnSurface, dc_.bkColor);
+    }
+    if (text.isEmpty()) return;
     const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
     if (!Sane(QPolygonF({origin}))) return;
     QFont font(dc_.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : dc_.font.face);
@@ -586,6 +593,7 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     const double reach = std::abs(width) * std::max(stretch, 1.0) + m.height() * std::max(stretch, 1.0);
     SpendDrawing(QRectF(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach), static_cast<std::size_t>(text.size()));
     p_.save();
+    if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
     p_.translate(origin);
     p_.scale(stretch, 1);  // on the surface's axes: the text turns in logical space first
     p_.rotate(-dc_.font.escapement / 10.0);

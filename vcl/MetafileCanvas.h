@@ -146,6 +146,13 @@ private:
 
 enum class ArcKind { Arc, Chord, Pie };
 
+// The rectangle of an ExtTextOut record: filled with the background colour first when opaque
+// (whatever the background mode), and the text kept inside it when clipped.
+struct MetafileTextBox {
+    QRectF rect;
+    bool opaque = false, clipped = false;
+};
+
 class MetafileCanvas {
 public:
     MetafileCanvas(QPainter& painter, const QTransform& deviceToDest, bool enhanced, double unitsPerPixel)
@@ -172,7 +179,8 @@ public:
     void ArcShape(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind);
     // `advances`, when there is one for each character, place the characters one after another
     // in logical units, as the file recorded them.
-    void Text(const QPointF& at, const QString& text, const std::vector<double>& advances = {});
+    using TextBox = MetafileTextBox;
+    void Text(const QPointF& at, const QString& text, const std::vector<double>& advances = {}, const TextBox& box = {});
     // One pixel of the device in `colour` at a logical point.
     void Pixel(const QPointF& at, const QColor& colour);
     // Cubic Bézier curves: a start point, then three points a curve.

@@ -173,7 +173,13 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         case WmfRecord::ExtTextOut: {
             const QPointF at = r.PointYX();
             const std::uint16_t n = r.U16(), options = r.U16();
-            if ((options & 0x6) != 0) r.Seek(r.Pos() + 8);  // clipping or opaque rectangle
+            MetafileCanvas::TextBox box;
+            if ((options & 0x6) != 0) {  // a clipping or opaque rectangle: left, top, right, bottom
+                const double left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
+                box.rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+                box.opaque = (options & 0x2) != 0;
+                box.clipped = (options & 0x4) != 0;
+            }
             const std::string text = Text(r, n);
             // The characters' advances may follow the string, padded to a whole word.
             std::vector<double> advances;
@@ -182,7 +188,7 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
                 r.Seek(dx);
                 for (std::uint16_t i = 0; i < n; ++i) advances.push_back(r.I16());
             }
-            canvas.Text(at, ToQString(text), advances);
+            canvas.Text(at, ToQString(text), advances, box);
             return true;
         }
         case WmfRecord::SaveDC: canvas.Save(); return true;

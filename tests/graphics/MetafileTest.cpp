@@ -335,6 +335,49 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
 }
 
 // Records that set single pixels: each lands as the device pixel it names, enlarged with the frame.
+// The system plays a picture through one transform, so text stretches with it; an ExtTextOut
+// rectangle is filled with the background colour when opaque and keeps the text when clipped.
+TEST(EnhancedMetafile, TextStretchesWithThePictureAndKeepsToItsRectangle) {
+    static int argc = 1;
+    static char name[] = "test_graphics";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* gui = QGuiApplication::instance() == nullptr ? new QGuiApplication(argc, argv) : nullptr;
+    (void)gui;
+    // Red text "IIIIIIII" at (10, 40), with the record's options and rectangle.
+    const auto file = [](std::uint32_t options, std::vector<std::uint32_t> rect, const std::u16string& text = u"IIIIIIII") {
+        Emf e;
+        e.Record(18, {1}).Record(24, {0x000000FF}).Record(25, {0x0000FF00});  // transparent, red text, green background
+        e.RecordList(82, FontRecord(1, -10, 0)).Record(37, {1}).Record(22, {24});
+        std::vector<std::uint32_t> record = TextRecord(10, 40, text);
+        record[11] = options;
+        std::copy(rect.begin(), rect.end(), record.begin() + 12);
+        e.RecordList(84, record);
+        return e.Bytes();
+    };
+    const auto into = [](TMetafile& m, int width) {
+        QImage area(width, 249, QImage::Format_RGB32);
+        area.fill(kBackground);
+        m.Draw(area, TRect{0, 0, width, 249}, true);
+        return area;
+    };
+    TMetafile plain, opaque, clipped;
+    plain.LoadFromBytes(file(0, {0, 0, 0, 0}));
+    opaque.LoadFromBytes(file(2, {0, 0, 50, 50}, u""));  // ETO_OPAQUE over the left half, no text
+    clipped.LoadFromBytes(file(4, {60, 0, 100, 50}));    // ETO_CLIPPED to the right, where the text is not
+    const QRect wide = Ink(into(plain, 521), 0xFFFF0000u), narrow = Ink(into(plain, 260), 0xFFFF0000u);
+    ASSERT_FALSE(wide.isEmpty());
+    ASSERT_FALSE(narrow.isEmpty());
+    EXPECT_NEAR(double(wide.width()) / narrow.width(), 2.0, 0.35);
+    EXPECT_NEAR(wide.height(), narrow.height(), 1);
+
+    const QImage filled = Play(opaque);
+    EXPECT_EQ(filled.pixel(100, 100), 0xFF00FF00u);
+    EXPECT_EQ(filled.pixel(400, 100), kBackground);
+
+    EXPECT_TRUE(Ink(Play(clipped), 0xFFFF0000u).isEmpty());
+}
+
 TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
     Emf e;
     e.Record(15, {50, 25, 0x000000FF});  // the middle, red
