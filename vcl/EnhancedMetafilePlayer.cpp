@@ -83,6 +83,36 @@ void Blit(MetafileCanvas& canvas, MetafileRecord& r, bool stretch) {
     canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
 }
 
+// SetDIBitsToDevice: the bitmap's rows from iStartScan, cScans of them, at its own size.
+void SetDIBitsToDevice(MetafileCanvas& canvas, MetafileRecord& r) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32();
+    const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cxs, cys), {xs, ys, cxs, cys});
+}
+
+// AlphaBlend and TransparentBlt: laid out as StretchBlt, the raster operation's place taking the
+// blend function or the colour left out.
+void BlendBlit(MetafileCanvas& canvas, MetafileRecord& r, bool alpha) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
+    const std::uint32_t operation = r.U32();
+    const int xs = r.I32(), ys = r.I32();
+    r.Skip(24 + 4 + 4);  // source transform, background colour, usage
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    const int cxs = r.I32(), cys = r.I32();
+    MetafileCanvas::DibBlend how;
+    if (alpha) {
+        how.constantAlpha = static_cast<int>((operation >> 16) & 0xFF);  // SourceConstantAlpha
+        how.sourceAlpha = ((operation >> 24) & 0x01) != 0;               // AC_SRC_ALPHA
+    } else {
+        how.transparent = ColorRef(operation).rgb();
+    }
+    if (cbBmi == 0) return;
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, how);
+}
+
 void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
     r.Skip(16 + 4 + 8);  // bounds, graphics mode, scale
     const QPointF at = r.PointL();
@@ -310,6 +340,9 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
         case EmfRecord::BitBlt:
         case EmfRecord::StretchBlt: Blit(canvas, r, type == EmfRecord::StretchBlt); return true;
         case EmfRecord::StretchDIBits: StretchDIBits(canvas, r); return true;
+        case EmfRecord::SetDIBitsToDevice: SetDIBitsToDevice(canvas, r); return true;
+        case EmfRecord::AlphaBlend:
+        case EmfRecord::TransparentBlt: BlendBlit(canvas, r, type == EmfRecord::AlphaBlend); return true;
     }
     return true;  // not ours to draw: skipped
 }

@@ -734,7 +734,38 @@ void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
     p_.restore();
 }
 
-void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop) {
+namespace {
+// The alpha bytes of a 32-bit, uncompressed DIB, laid over its pixels (which AlphaBlend takes as
+// premultiplied); the pixels as they are when the DIB is anything else.
+QImage WithSourceAlpha(const std::string& dib, const QImage& pixels) {
+    if (dib.size() < 40) return pixels;
+    std::uint32_t headerSize = 0, compression = 0;
+    std::int32_t width = 0, height = 0;
+    std::uint16_t bitsPerPixel = 0;
+    std::memcpy(&headerSize, dib.data(), 4);
+    std::memcpy(&width, dib.data() + 4, 4);
+    std::memcpy(&height, dib.data() + 8, 4);
+    std::memcpy(&bitsPerPixel, dib.data() + 14, 2);
+    std::memcpy(&compression, dib.data() + 16, 4);
+    if (headerSize < 40 || bitsPerPixel != 32 || compression != 0 || width != pixels.width() || std::abs(height) != pixels.height()) return pixels;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4, rows = static_cast<std::size_t>(pixels.height());
+    if (headerSize > dib.size() || (dib.size() - headerSize) / rowBytes < rows) return pixels;
+    QImage out(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const std::size_t row = height > 0 ? rows - 1 - static_cast<std::size_t>(y) : static_cast<std::size_t>(y);
+        const auto* line = reinterpret_cast<const unsigned char*>(dib.data()) + headerSize + row * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            const int a = line[4 * x + 3];
+            const QRgb c = pixels.pixel(x, y);
+            out.setPixel(x, y, qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a));
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how) {
+    const std::uint32_t rop = how.rop;
     const QRectF target = Full().mapRect(dest);
     if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
     SpendDrawing(target, 0);
@@ -753,6 +784,24 @@ void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const Sourc
     const long long y1 = std::clamp(image.height() - src.y, 0LL, static_cast<long long>(image.height()));
     QRect from(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
     if (from.isEmpty()) from = image.rect();
+    if (how.constantAlpha >= 0 || how.transparent) {
+        if (how.transparent) {
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            const QRgb key = *how.transparent & 0xFFFFFF;
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+            }
+        } else if (how.sourceAlpha) {
+            image = WithSourceAlpha(dib, image);
+        }
+        p_.save();
+        if (how.constantAlpha >= 0) p_.setOpacity(how.constantAlpha / 255.0);
+        p_.drawImage(target, image, from);
+        p_.restore();
+        return;
+    }
     const QPainter::CompositionMode mode = SourceMode(rop).value_or(QPainter::CompositionMode_SourceOver);
     if (mode != QPainter::CompositionMode_SourceOver) {
         // The raster operations work on opaque pixels, bit by bit.

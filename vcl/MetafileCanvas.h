@@ -205,10 +205,23 @@ public:
     struct SourceRect {
         long long x, y, w, h;
     };
-    // A DIB (header and bits) stretched over `dest`, combined with what is there by the raster
-    // operation `rop` (a ternary code; copying when it is none of the common ones); one that
-    // cannot be read draws nothing.
-    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop = kSourceCopy);
+    // How a bitmap meets what is drawn: by a raster operation (a ternary code; copying when it
+    // is none of the common ones), blended (AlphaBlend: a constant opacity, and the bitmap's own
+    // premultiplied alpha when it has 32 bits a pixel), or with one colour left out
+    // (TransparentBlt).
+    struct DibBlend {
+        std::uint32_t rop = kSourceCopy;
+        int constantAlpha = -1;  // 0 to 255 when blended
+        bool sourceAlpha = false;
+        std::optional<QRgb> transparent;
+    };
+    // A DIB (header and bits) stretched over `dest`; one that cannot be read draws nothing.
+    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how);
+    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop = kSourceCopy) {
+        DibBlend how;
+        how.rop = rop;
+        Dib(dib, dest, src, how);
+    }
     // A pattern brush of a DIB (its header, colour table and bits). A monochrome one is a bitmap
     // of one bit a pixel whose table is not used (and often left out): it fills with the text
     // colour for 0 and the background colour for 1. A DIB that cannot be read gives a solid brush

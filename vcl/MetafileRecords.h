@@ -57,6 +57,7 @@ enum class EmfRecord : std::uint32_t {
     ExtSelectClipRgn = 75,
     BitBlt = 76,
     StretchBlt = 77,
+    SetDIBitsToDevice = 80,
     StretchDIBits = 81,
     ExtCreateFontIndirectW = 82,
     ExtTextOutA = 83,
@@ -71,6 +72,8 @@ enum class EmfRecord : std::uint32_t {
     CreateMonoBrush = 93,
     CreateDibPatternBrushPt = 94,
     ExtCreatePen = 95,
+    AlphaBlend = 114,
+    TransparentBlt = 116,
 };
 
 // Windows metafiles: the record's size in 16-bit words, then a 16-bit function number.

@@ -447,7 +447,7 @@ TEST(EnhancedMetafile, StretchDIBitsFillsItsDestination) {
 // (compression BI_PNG, BI_JPEG): they are drawn like any other.
 // Bitmaps combine with what is drawn by their raster operation: a transparent bitmap is a mask
 // painted in, then the picture ANDed; blits without a bitmap fill black, white, the inverse of
-// the destination or the brush.
+// the destination or the brush. AlphaBlend blends, TransparentBlt leaves one colour out.
 TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
     // StretchDIBits over the whole frame of a 2 x 1, 24-bit picture: two words of pixels.
     const auto picture = [](std::uint32_t rop, std::uint32_t w0, std::uint32_t w1) {
@@ -457,6 +457,11 @@ TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
     // BitBlt over the whole frame with no bitmap.
     const auto blit = [](std::uint32_t rop) {
         return std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 100, 50, rop, 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0, 0, 0, 0, 0};
+    };
+    // AlphaBlend or TransparentBlt over the whole frame of a 2 x 1 picture of 24 or 32 bits.
+    const auto blend = [](std::uint32_t operation, std::uint32_t w0, std::uint32_t w1, std::uint32_t bits) {
+        return std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 100, 50, operation, 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0,
+                                          108, 40, 148, 8, 2, 1, 40, 2, 1, 1 | (bits << 16), 0, 8, 0, 0, 0, 0, w0, w1};
     };
     constexpr QRgb green = 0xFF00FF00, red = 0xFFFF0000;
     const struct {
@@ -472,6 +477,9 @@ TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
         {"whiteness", {{76, blit(0x00FF0062)}}, 0xFFFFFFFF, 0xFFFFFFFF},
         {"destination inverted", {{76, blit(0x00550009)}}, 0xFFFF00FF, 0xFFFF00FF},
         {"the brush, a blue one", {{39, {2, 0, 0x00FF0000, 0}}, {37, {2}}, {76, blit(0x00F00021)}}, 0xFF0000FF, 0xFF0000FF},
+        {"(red, blue) blended at half", {{114, blend(0x00800000, 0xFFFF0000, 0x00000000, 24)}}, 0xFF807F00, 0xFF007F80},
+        {"(red, clear) blended by its own alpha", {{114, blend(0x01FF0000, 0xFFFF0000, 0x00000000, 32)}}, red, green},
+        {"(red, blue) with blue left out", {{116, blend(0x00FF0000, 0xFFFF0000, 0x00000000, 24)}}, red, green},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,8 +489,12 @@ TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
         TMetafile m;
         m.LoadFromBytes(e.Bytes());
         const QImage area = Play(m);
-        EXPECT_EQ(area.pixel(100, 100), c.left);
-        EXPECT_EQ(area.pixel(400, 200), c.right);
+        // Blending may round a channel either way.
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
+        };
+        EXPECT_PRED2(near, area.pixel(100, 100), c.left);
+        EXPECT_PRED2(near, area.pixel(400, 200), c.right);
     }
 }
 
