@@ -496,6 +496,16 @@ TEST(EnhancedMetafile, BlitsCombineWithTheDestinationByTheirRasterOperation) {
         EXPECT_PRED2(near, area.pixel(100, 100), c.left);
         EXPECT_PRED2(near, area.pixel(400, 200), c.right);
     }
+    // SetDIBitsToDevice: the picture at its own size, two units by one, at the frame's corner.
+    Emf e;
+    e.Record(80, {0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 76, 40, 116, 8, 0, 0, 1,
+                  40, 2, 1, 1 | (24u << 16), 0, 8, 0, 0, 0, 0, 0xFFFF0000u, 0x00000000u});  // red, blue
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(2, 2), red);
+    EXPECT_EQ(area.pixel(8, 2), 0xFF0000FFu);
+    EXPECT_EQ(area.pixel(100, 100), kBackground);
 }
 
 // Pattern brushes tile their bitmap on the surface's own pixels; a monochrome one fills with the
