@@ -199,6 +199,13 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
         case EmfRecord::SetWindowOrgEx: dc.windowOrg = r.PointL(); return true;
         case EmfRecord::SetViewportExtEx: dc.viewportExt = r.SizeL(); return true;
         case EmfRecord::SetViewportOrgEx: dc.viewportOrg = r.PointL(); return true;
+        case EmfRecord::ScaleWindowExtEx:
+        case EmfRecord::ScaleViewportExtEx: {  // x numerator, x denominator, y numerator, y denominator
+            const double xNum = r.I32(), xDenom = r.I32(), yNum = r.I32(), yDenom = r.I32();
+            QSizeF& ext = type == EmfRecord::ScaleWindowExtEx ? dc.windowExt : dc.viewportExt;
+            if (xDenom != 0 && yDenom != 0) ext = QSizeF(ext.width() * xNum / xDenom, ext.height() * yNum / yDenom);
+            return true;
+        }
         case EmfRecord::SetMapMode: dc.mapMode = static_cast<int>(r.U32()); return true;
         case EmfRecord::SetBkMode: dc.opaque = r.U32() == 2; return true;
         case EmfRecord::SetPolyFillMode: dc.winding = r.U32() == 2; return true;

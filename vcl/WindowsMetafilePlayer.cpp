@@ -111,6 +111,12 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
             dc.windowExt = QSizeF(r.I16(), h);
             return true;
         }
+        case WmfRecord::OffsetWindowOrg: dc.windowOrg += r.PointYX(); return true;
+        case WmfRecord::ScaleWindowExt: {  // y denominator, y numerator, x denominator, x numerator
+            const double yDenom = r.I16(), yNum = r.I16(), xDenom = r.I16(), xNum = r.I16();
+            if (yDenom != 0 && xDenom != 0) dc.windowExt = QSizeF(dc.windowExt.width() * xNum / xDenom, dc.windowExt.height() * yNum / yDenom);
+            return true;
+        }
         case WmfRecord::SetViewportOrg:
         case WmfRecord::SetViewportExt: return true;  // the viewport is the destination
         case WmfRecord::MoveTo: canvas.MoveTo(r.PointYX()); return true;

@@ -378,6 +378,32 @@ TEST(EnhancedMetafile, TextStretchesWithThePictureAndKeepsToItsRectangle) {
     EXPECT_TRUE(Ink(Play(clipped), 0xFFFF0000u).isEmpty());
 }
 
+// Scaling the window or the viewport by a fraction changes the mapping as setting it would.
+TEST(EnhancedMetafile, ScalingTheWindowOrTheViewportMapsAnew) {
+    const struct {
+        const char* name;
+        std::uint32_t type;
+        std::vector<std::uint32_t> fraction;  // x numerator, x denominator, y numerator, y denominator
+        bool rightHalf;
+    } cases[] = {
+        {"window twice as wide", 32, {2, 1, 1, 1}, false},
+        {"viewport half as wide", 31, {1, 2, 1, 1}, false},
+        {"a zero denominator: passed over", 32, {2, 0, 1, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        e.Record(17, {8}).Record(9, {100, 50}).Record(11, {100, 50});  // anisotropic, one unit a pixel
+        e.RecordList(c.type, c.fraction);
+        e.Record(39, {1, 0, 0x0000FF00, 0}).Record(37, {1}).Record(37, {0x80000008}).Record(43, {0, 0, 100, 50});
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        EXPECT_EQ(area.pixel(100, 100), 0xFF00FF00u);
+        EXPECT_EQ(area.pixel(400, 100) == 0xFF00FF00u, c.rightHalf);
+    }
+}
+
 TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
     Emf e;
     e.Record(15, {50, 25, 0x000000FF});  // the middle, red
@@ -737,6 +763,19 @@ TEST(WindowsMetafile, ADibPatternBrushTilesItsBitmap) {
     const QImage area = Play(w);
     EXPECT_EQ(area.pixel(100, 50), 0xFFFF0000u);
     EXPECT_EQ(area.pixel(101, 50), 0xFF00FF00u);
+}
+
+TEST(WindowsMetafile, TheWindowOriginMovesAndItsExtentScales) {
+    const std::string fill = WmfRecord(0x02FC, {0, 0xFF00, 0x0000, 0}) + WmfRecord(0x012D, {0})  // green brush
+                             + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) + WmfRecord(0x012D, {1});    // null pen
+    TMetafile moved, scaled;
+    moved.LoadFromBytes(Placeable(WmfRecord(0x020F, {0, 500}) + fill + WmfRecord(0x041B, {500, 1000, 0, 500})));  // the right half
+    scaled.LoadFromBytes(Placeable(WmfRecord(0x0410, {1, 1, 1, 2}) + fill + WmfRecord(0x041B, {500, 1000, 0, 0})));  // x doubled
+    for (TMetafile* m : {&moved, &scaled}) {
+        const QImage area = Play(*m);
+        EXPECT_EQ(area.pixel(100, 100), 0xFF00FF00u);
+        EXPECT_EQ(area.pixel(400, 100), kBackground);
+    }
 }
 
 TEST(WindowsMetafile, PixelRecordsSetTheirPixel) {
