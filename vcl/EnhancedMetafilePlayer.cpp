@@ -64,53 +64,44 @@ void StretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
     canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
 }
 
-void Blit(MetafileCanvas& canvas, MetafileRecord& r, bool stretch) {
-    r.Skip(16);  // bounds
-    const double x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
-    const std::uint32_t rop = r.U32();
-    const int xs = r.I32(), ys = r.I32();
-    r.Skip(24 + 4 + 4);  // source transform, background colour, usage
-    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-    int cxs = static_cast<int>(cx), cys = static_cast<int>(cy);
-    if (stretch) {
-        cxs = r.I32();
-        cys = r.I32();
-    }
-    if (cbBmi == 0) {  // no bitmap: the brush, or black, white or the destination inverted
-        canvas.PatternBlit(QRectF(x, y, cx, cy), rop);
-        return;
-    }
-    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
-}
-
-// SetDIBitsToDevice: the bitmap's rows from iStartScan, cScans of them, at its own size.
-void SetDIBitsToDevice(MetafileCanvas& canvas, MetafileRecord& r) {
-    r.Skip(16);  // bounds
-    const double x = r.I32(), y = r.I32();
-    const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
-    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cxs, cys), {xs, ys, cxs, cys});
-}
-
-// AlphaBlend and TransparentBlt: laid out as StretchBlt, the raster operation's place taking the
-// blend function or the colour left out.
-void BlendBlit(MetafileCanvas& canvas, MetafileRecord& r, bool alpha) {
+// BitBlt, StretchBlt, AlphaBlend and TransparentBlt share one layout; the raster operation's
+// place holds the blend function in AlphaBlend and the colour left out in TransparentBlt.
+void Blit(MetafileCanvas& canvas, MetafileRecord& r, EmfRecord type) {
     r.Skip(16);  // bounds
     const double x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
     const std::uint32_t operation = r.U32();
     const int xs = r.I32(), ys = r.I32();
     r.Skip(24 + 4 + 4);  // source transform, background colour, usage
     const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-    const int cxs = r.I32(), cys = r.I32();
+    int cxs = static_cast<int>(cx), cys = static_cast<int>(cy);
+    if (type != EmfRecord::BitBlt) {
+        cxs = r.I32();
+        cys = r.I32();
+    }
     MetafileCanvas::DibBlend how;
-    if (alpha) {
+    if (type == EmfRecord::AlphaBlend) {
         how.constantAlpha = static_cast<int>((operation >> 16) & 0xFF);  // SourceConstantAlpha
         how.sourceAlpha = ((operation >> 24) & 0x01) != 0;               // AC_SRC_ALPHA
-    } else {
+    } else if (type == EmfRecord::TransparentBlt) {
         how.transparent = ColorRef(operation).rgb();
+    } else {
+        how.rop = operation;
     }
-    if (cbBmi == 0) return;
+    if (cbBmi == 0) {  // no bitmap: the brush, or black, white or the destination inverted
+        if (type == EmfRecord::BitBlt || type == EmfRecord::StretchBlt) canvas.PatternBlit(QRectF(x, y, cx, cy), operation);
+        return;
+    }
     canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, how);
+}
+
+// SetDIBitsToDevice: the bitmap at its own size (taken in logical units, as the picture is
+// stretched). A record that holds only some of the bitmap's rows draws nothing.
+void SetDIBitsToDevice(MetafileCanvas& canvas, MetafileRecord& r) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32();
+    const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cxs, cys), {xs, ys, cxs, cys});
 }
 
 void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
@@ -345,11 +336,11 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
         case EmfRecord::ExtTextOutA:
         case EmfRecord::ExtTextOutW: Text(canvas, r, type == EmfRecord::ExtTextOutW); return true;
         case EmfRecord::BitBlt:
-        case EmfRecord::StretchBlt: Blit(canvas, r, type == EmfRecord::StretchBlt); return true;
+        case EmfRecord::StretchBlt:
+        case EmfRecord::AlphaBlend:
+        case EmfRecord::TransparentBlt: Blit(canvas, r, type); return true;
         case EmfRecord::StretchDIBits: StretchDIBits(canvas, r); return true;
         case EmfRecord::SetDIBitsToDevice: SetDIBitsToDevice(canvas, r); return true;
-        case EmfRecord::AlphaBlend:
-        case EmfRecord::TransparentBlt: BlendBlit(canvas, r, type == EmfRecord::AlphaBlend); return true;
     }
     return true;  // not ours to draw: skipped
 }

@@ -299,16 +299,20 @@ QRect Ink(const QImage& area, QRgb colour) {
     return ink;
 }
 
-// Text as the system lays it out: turned by its escapement, placed by the advances the file
-// recorded, and a positive height taken as the cell's.
-TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
-    // Fonts need the application object; the offscreen platform is enough for them.
+// Fonts need the application object; the offscreen platform is enough for them.
+void NeedFonts() {
     static int argc = 1;
     static char name[] = "test_graphics";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication* gui = QGuiApplication::instance() == nullptr ? new QGuiApplication(argc, argv) : nullptr;
     (void)gui;
+}
+
+// Text as the system lays it out: turned by its escapement, placed by the advances the file
+// recorded, and a positive height taken as the cell's.
+TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
+    NeedFonts();
     const auto play = [](std::int32_t height, std::int32_t escapement, const std::vector<int>& dx, const std::u16string& text) {
         Emf e;
         e.Record(18, {1}).Record(24, {0x000000FF});  // transparent, red text
@@ -338,12 +342,7 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
 // The system plays a picture through one transform, so text stretches with it; an ExtTextOut
 // rectangle is filled with the background colour when opaque and keeps the text when clipped.
 TEST(EnhancedMetafile, TextStretchesWithThePictureAndKeepsToItsRectangle) {
-    static int argc = 1;
-    static char name[] = "test_graphics";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* gui = QGuiApplication::instance() == nullptr ? new QGuiApplication(argc, argv) : nullptr;
-    (void)gui;
+    NeedFonts();
     // Red text "IIIIIIII" at (10, 40), with the record's options and rectangle.
     const auto file = [](std::uint32_t options, std::vector<std::uint32_t> rect, const std::u16string& text = u"IIIIIIII") {
         Emf e;
