@@ -607,7 +607,15 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     } else {
         p_.drawText(QPointF(x, y), text);
     }
+    // With TA_UPDATECP the text began at the current position, which moves on past it (back
+    // before it when right-aligned): the next piece of text follows on.
+    const QTransform onSurface = p_.transform();
     p_.restore();
+    if ((dc_.textAlign & 1) != 0 && h != 6 && t.isInvertible()) {
+        const QPointF end = onSurface.map(QPointF(h == 2 ? -width : width, 0));
+        const QPointF moved = t.inverted().map(end);
+        if (Sane(QPolygonF({moved}))) dc_.position = moved;
+    }
 }
 
 namespace {

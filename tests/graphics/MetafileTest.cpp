@@ -403,6 +403,26 @@ TEST(EnhancedMetafile, ScalingTheWindowOrTheViewportMapsAnew) {
     }
 }
 
+// With TA_UPDATECP text begins at the current position and moves it on, so pieces follow on.
+TEST(EnhancedMetafile, TextAtTheCurrentPositionMovesItOn) {
+    NeedFonts();
+    const auto ink = [](int pieces) {
+        Emf e;
+        e.Record(18, {1}).Record(24, {0x000000FF});
+        e.RecordList(82, FontRecord(1, -10, 0)).Record(37, {1});
+        e.Record(22, {1 | 24}).Record(27, {10, 40});  // TA_UPDATECP on the baseline, from (10, 40)
+        for (int i = 0; i < pieces; ++i) e.RecordList(84, TextRecord(70, 10, u"HHH"));  // the point given is not used
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        return Ink(Play(m), 0xFFFF0000u);
+    };
+    const QRect one = ink(1), two = ink(2);
+    ASSERT_FALSE(one.isEmpty());
+    EXPECT_LT(one.left(), 20 * 521 / 100);                 // at the current position
+    EXPECT_GT(one.bottom(), 30 * 249 / 50);
+    EXPECT_NEAR(two.width(), 2 * one.width(), one.width() / 4);  // the second piece after the first
+}
+
 TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
     Emf e;
     e.Record(15, {50, 25, 0x000000FF});  // the middle, red
