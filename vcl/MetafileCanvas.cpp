@@ -563,23 +563,27 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     // much more (or less) the transform widens than it heightens, turned text as well.
     const double across = std::hypot(t.m21(), t.m22()), along = std::hypot(t.m11(), t.m12());
     const double stretch = across > 0 ? std::clamp(along / across, 1.0 / 64, 64.0) : 1.0;
-    double height = std::abs(dc_.font.height) * across;
-    if (height < 1) height = 13;
-    height = std::min(height, 2000.0);
+    // A height of 0 asks for the face's default size; any other keeps its size, however small.
+    double height = dc_.font.height == 0 ? 13 : std::clamp(std::abs(dc_.font.height) * across, 0.25, 2000.0);
     if (dc_.font.height > 0) {
         // A cell height: the characters are that much smaller as the face's leading takes.
         font.setPixelSize(100);
         const QFontMetricsF probe(font);
         if (probe.height() > 0) height = height * 100 / probe.height();
     }
-    font.setPixelSize(std::max(static_cast<int>(std::lround(height)), 1));
+    // Fonts come in whole pixels; the painter makes up the fraction, so that text keeps the
+    // width the file laid it out for. Below, lengths are in the font's pixels.
+    const int pixels = std::max(static_cast<int>(std::lround(height)), 1);
+    const double fraction = height / pixels;
+    font.setPixelSize(pixels);
     p_.setFont(font);
     const QFontMetricsF m(font);
-    // Recorded advances, in logical units along the baseline; below, before the stretch.
+    // Recorded advances, in logical units along the baseline.
+    const double unit = across / fraction;
     const bool placed = advances.size() == static_cast<std::size_t>(text.size());
     double width = 0;
     if (placed) {
-        for (double a : advances) width += a * across;
+        for (double a : advances) width += a * unit;
     } else {
         width = m.horizontalAdvance(text);
     }
@@ -590,19 +594,19 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     if (v == 24) y += 0;                // TA_BASELINE
     else if (v == 8) y -= m.descent();  // TA_BOTTOM
     else y += m.ascent();               // TA_TOP
-    const double reach = std::abs(width) * std::max(stretch, 1.0) + m.height() * std::max(stretch, 1.0);
+    const double reach = (std::abs(width) + m.height()) * std::max(stretch, 1.0) * fraction;
     SpendDrawing(QRectF(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach), static_cast<std::size_t>(text.size()));
     p_.save();
     if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
     p_.translate(origin);
-    p_.scale(stretch, 1);  // on the surface's axes: the text turns in logical space first
+    p_.scale(stretch * fraction, fraction);  // on the surface's axes: the text turns in logical space first
     p_.rotate(-dc_.font.escapement / 10.0);
     if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
     p_.setPen(dc_.textColor);
     if (placed) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             p_.drawText(QPointF(x, y), QString(text[i]));
-            x += advances[static_cast<std::size_t>(i)] * across;
+            x += advances[static_cast<std::size_t>(i)] * unit;
         }
     } else {
         p_.drawText(QPointF(x, y), text);

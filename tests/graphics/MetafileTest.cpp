@@ -423,6 +423,23 @@ TEST(EnhancedMetafile, TextAtTheCurrentPositionMovesItOn) {
     EXPECT_NEAR(two.width(), 2 * one.width(), one.width() / 4);  // the second piece after the first
 }
 
+// Text a fraction of a pixel high stays that small; only a height of 0 asks for a default size.
+TEST(EnhancedMetafile, TextKeepsItsSizeHoweverSmall) {
+    NeedFonts();
+    const auto ink = [](std::int32_t height) {
+        Emf e;
+        e.Record(17, {8}).Record(9, {10000, 5000}).Record(11, {100, 50});  // a hundred units a pixel
+        e.Record(18, {1}).Record(24, {0x000000FF});
+        e.RecordList(82, FontRecord(1, height, 0)).Record(37, {1}).Record(22, {24});
+        e.RecordList(84, TextRecord(1000, 4000, u"HHHHHHHH"));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        return Ink(Play(m), 0xFFFF0000u);
+    };
+    EXPECT_LE(ink(-20).height(), 3);  // a fifth of a pixel in the file's own device
+    EXPECT_GT(ink(0).height(), 5);    // the default size
+}
+
 TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
     Emf e;
     e.Record(15, {50, 25, 0x000000FF});  // the middle, red
