@@ -540,11 +540,11 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
 
 void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
-    if (pathOpen_ || !UseClip()) return;
+    if (!pathOpen_ && !UseClip()) return;
     const QTransform t = Full();
     const QRectF boxOnSurface = t.mapRect(box.rect.normalized());
     const bool boxSane = Sane(QPolygonF(boxOnSurface));
-    if (box.opaque && boxSane && !boxOnSurface.isEmpty()) {
+    if (box.opaque && boxSane && !boxOnSurface.isEmpty() && !pathOpen_) {
         SpendDrawing(boxOnSurface, 4);
         p_.fillRect(boxOnSurface, dc_.bkColor);
     }
@@ -596,25 +596,41 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     else y += m.ascent();               // TA_TOP
     const double reach = (std::abs(width) + m.height()) * std::max(stretch, 1.0) * fraction;
     SpendDrawing(QRectF(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach), static_cast<std::size_t>(text.size()));
-    p_.save();
-    if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
-    p_.translate(origin);
-    p_.scale(stretch * fraction, fraction);  // on the surface's axes: the text turns in logical space first
-    p_.rotate(-dc_.font.escapement / 10.0);
-    if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
-    p_.setPen(dc_.textColor);
-    if (placed) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            p_.drawText(QPointF(x, y), QString(text[i]));
-            x += advances[static_cast<std::size_t>(i)] * unit;
+    // From the text's own lengths to the surface: on the surface's axes the stretch, the text
+    // turning in logical space first.
+    const QTransform onSurface = QTransform().rotate(-dc_.font.escapement / 10.0) * QTransform::fromScale(stretch * fraction, fraction) *
+                                 QTransform::fromTranslate(origin.x(), origin.y());
+    if (pathOpen_) {
+        // Text between a path's brackets adds the outlines of its characters to the path.
+        QPainterPath glyphs;
+        if (placed) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                glyphs.addText(QPointF(x, y), font, QString(text[i]));
+                x += advances[static_cast<std::size_t>(i)] * unit;
+            }
+        } else {
+            glyphs.addText(QPointF(x, y), font, text);
         }
+        SpendPoints(static_cast<std::size_t>(glyphs.elementCount()));
+        path_.addPath(onSurface.map(glyphs));
     } else {
-        p_.drawText(QPointF(x, y), text);
+        p_.save();
+        if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
+        p_.setTransform(onSurface, true);
+        if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
+        p_.setPen(dc_.textColor);
+        if (placed) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                p_.drawText(QPointF(x, y), QString(text[i]));
+                x += advances[static_cast<std::size_t>(i)] * unit;
+            }
+        } else {
+            p_.drawText(QPointF(x, y), text);
+        }
+        p_.restore();
     }
     // With TA_UPDATECP the text began at the current position, which moves on past it (back
     // before it when right-aligned): the next piece of text follows on.
-    const QTransform onSurface = p_.transform();
-    p_.restore();
     if ((dc_.textAlign & 1) != 0 && h != 6 && t.isInvertible()) {
         const QPointF end = onSurface.map(QPointF(h == 2 ? -width : width, 0));
         const QPointF moved = t.inverted().map(end);

@@ -440,6 +440,24 @@ TEST(EnhancedMetafile, TextKeepsItsSizeHoweverSmall) {
     EXPECT_GT(ink(0).height(), 5);    // the default size
 }
 
+// Text between a path's brackets becomes the outlines of its characters in the path.
+TEST(EnhancedMetafile, TextInAPathAddsItsOutlines) {
+    NeedFonts();
+    Emf e;
+    e.Record(18, {1}).Record(24, {0x00FF0000});                           // blue text
+    e.Record(39, {2, 0, 0x000000FF, 0}).Record(37, {2}).Record(37, {0x80000008});  // red brush, no pen
+    e.RecordList(82, FontRecord(1, -30, 0)).Record(37, {1}).Record(22, {24});
+    e.Record(59, {}).RecordList(84, TextRecord(10, 40, u"HHHH")).Record(60, {}).Record(62, {0, 0, 0, 0});  // filled
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    const QImage area = Play(m);
+    const QRect filled = Ink(area, 0xFFFF0000u);
+    EXPECT_FALSE(filled.isEmpty());
+    EXPECT_TRUE(Ink(area, 0xFF0000FFu).isEmpty());  // not drawn as text
+    EXPECT_GT(filled.width(), filled.height());
+    EXPECT_LT(filled.bottom(), 41 * 249 / 50);       // on the baseline
+}
+
 TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
     Emf e;
     e.Record(15, {50, 25, 0x000000FF});  // the middle, red
