@@ -600,26 +600,36 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     // turning in logical space first.
     const QTransform onSurface = QTransform().rotate(-dc_.font.escapement / 10.0) * QTransform::fromScale(stretch * fraction, fraction) *
                                  QTransform::fromTranslate(origin.x(), origin.y());
-    if (pathOpen_) {
-        // Text between a path's brackets adds the outlines of its characters to the path.
+    // The outlines of the characters, in the text's own lengths.
+    const auto outlines = [&] {
         QPainterPath glyphs;
+        double pen = x;
         if (placed) {
             for (qsizetype i = 0; i < text.size(); ++i) {
-                glyphs.addText(QPointF(x, y), font, QString(text[i]));
-                x += advances[static_cast<std::size_t>(i)] * unit;
+                glyphs.addText(QPointF(pen, y), font, QString(text[i]));
+                pen += advances[static_cast<std::size_t>(i)] * unit;
             }
         } else {
-            glyphs.addText(QPointF(x, y), font, text);
+            glyphs.addText(QPointF(pen, y), font, text);
         }
         SpendPoints(static_cast<std::size_t>(glyphs.elementCount()));
-        path_.addPath(onSurface.map(glyphs));
+        return glyphs;
+    };
+    // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
+    // cache each as a picture of its stretched size.
+    const bool large = stretch > 2 || stretch < 0.5 || height * fraction * std::max(stretch, 1.0) > 256;
+    if (pathOpen_) {
+        // Text between a path's brackets adds the outlines of its characters to the path.
+        path_.addPath(onSurface.map(outlines()));
     } else {
         p_.save();
         if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
         p_.setTransform(onSurface, true);
         if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
         p_.setPen(dc_.textColor);
-        if (placed) {
+        if (large) {
+            p_.fillPath(outlines(), dc_.textColor);
+        } else if (placed) {
             for (qsizetype i = 0; i < text.size(); ++i) {
                 p_.drawText(QPointF(x, y), QString(text[i]));
                 x += advances[static_cast<std::size_t>(i)] * unit;
