@@ -693,9 +693,7 @@ std::optional<QPainter::CompositionMode> SourceMode(std::uint32_t rop) {
         default: return std::nullopt;
     }
 }
-}  // namespace
 
-namespace {
 constexpr int kMaxPatternSide = 256;  // patterns are a few pixels; a larger one is not a pattern
 
 // The indices of a monochrome DIB, 0 and 1, as an Indexed8 image; null when it is not one.
