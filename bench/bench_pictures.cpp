@@ -3,9 +3,9 @@
 // drawing of a large JPEG side by side with the library decoding the same file as djpeg -dct
 // float does (every scan line at full size, nothing kept), both inside this one process.
 // Usage: bench_pictures [--jpeg FILE] [Google Benchmark flags]
-#include "Controls.h"
-#include "Graphics.h"
-#include "Pictures.h"
+#include "Rect.h"
+#include "BitmapGraphic.h"
+#include "ReaderTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,8 @@
 // that follows, and whole picking moves; plus resident memory over a long drag.
 // Usage: bench_window [benchmark flags]    or    bench_window --memory MOVES
 // At a device pixel ratio: QT_SCALE_FACTOR=2 bench_window
+#include "Accessibility.h"
+#include "StandardClasses.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
         return 1;
     };
     TApplication application;
+    RegisterStandardClasses();
+    accessibility::Install();
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     form = Form1;

@@ -42,12 +42,15 @@ add_library(pigmento_program STATIC
 target_include_directories(pigmento_program PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/program)
 target_link_libraries(pigmento_program PUBLIC vcl)
 
-# Resources are linked as objects so that their registrations are never dropped.
-add_library(pigmento_resources OBJECT program/Resources.cpp ${GEN}/Spectrum.cpp ${GEN}/MAINICON.xpm)
+# Resources are linked as objects so that their registrations are never dropped: the built-in
+# spectrum (a picture; the picture tests link it too) and the main icon.
+add_library(pigmento_spectrum OBJECT program/SpectrumResource.cpp ${GEN}/Spectrum.cpp)
+target_link_libraries(pigmento_spectrum PUBLIC pictures)
+add_library(pigmento_resources OBJECT program/Resources.cpp ${GEN}/MAINICON.xpm)
 target_include_directories(pigmento_resources PRIVATE ${GEN})
 target_link_libraries(pigmento_resources PUBLIC vcl)
 
-add_executable(Pigmento program/Pigmento.cpp $<TARGET_OBJECTS:pigmento_resources>)
+add_executable(Pigmento program/Pigmento.cpp $<TARGET_OBJECTS:pigmento_resources> $<TARGET_OBJECTS:pigmento_spectrum>)
 target_link_libraries(Pigmento PRIVATE pigmento_program vcl_main)
 set_target_properties(Pigmento PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PIGMENTO_OUT})
 add_custom_target(spectren ALL DEPENDS ${SPECTREN_FILES})
@@ -75,5 +78,5 @@ install(FILES man/pigmento.1 man/pigmento-code.1 man/pigmento-render.1 DESTINATI
 install(FILES completion/pigmento-code completion/pigmento-render DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 add_executable(pigmento-render tools/pigmento-render.cpp)
-target_link_libraries(pigmento-render PRIVATE vcl PNG::PNG)
+target_link_libraries(pigmento-render PRIVATE pictures PNG::PNG)
 install(TARGETS pigmento-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -5,8 +5,8 @@
 // as the dialog's preview pane does, under a small memory budget. Any bytes give a picture or one
 // of the framework's exceptions. The budget is small so that the fuzzer's own limits catch what
 // escapes it: run with -malloc_limit_mb a little above it, and -timeout for slow inputs.
-#include "Controls.h"
-#include "Graphics.h"
+#include "Rect.h"
+#include "BitmapGraphic.h"
 #include "PictureMemory.h"
 #include "SysUtils.h"
 

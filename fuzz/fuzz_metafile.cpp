@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // TMetafile: loading, drawing in the picture area, at its own size and as a preview; any bytes
 // give a picture or one of the framework's exceptions, within the picture memory budget.
-#include "Metafile.h"
+#include "MetafileGraphic.h"
 #include "PictureFuzzing.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -2,7 +2,7 @@
 // The dialog's preview path: the first byte picks an entry of the reader table, the rest is the
 // file; the picture loads and is drawn as the preview pane draws it.
 #include "PictureFuzzing.h"
-#include "Pictures.h"
+#include "ReaderTable.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     StartPictureFuzzing(argc, argv);

@@ -3,8 +3,13 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include "Accessibility.h"
+#include "StandardClasses.h"
+
 int ProgramMain() {
     try {
+        RegisterStandardClasses();
+        accessibility::Install();
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);

@@ -2,9 +2,9 @@
 // pigmento-render: reads a picture the way the program does and writes what the picture area
 // shows (521 x 249), or with --full the picture at its own size, as binary PPM (or PNG when the
 // output's name ends in .png; - is standard output).
-#include "Controls.h"
-#include "Graphics.h"
-#include "Pictures.h"
+#include "Rect.h"
+#include "BitmapGraphic.h"
+#include "ReaderTable.h"
 #include "QtText.h"
 
 #include "codes/Exception.h"
@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kAreaWidth = 521;
 constexpr int kAreaHeight = 249;
-constexpr TColor kWindowBackground = 0x00563807;
+// The main window's background colour (0x00563807 as a colour value), what the area shows around an icon.
+constexpr QRgb kWindowBackground = qRgb(0x07, 0x38, 0x56);
 
 constexpr const char* kUsage =
     "Usage: pigmento-render [--full] FILE OUT\n"
@@ -148,10 +149,10 @@ int main(int argc, char** argv) {
         if (full) {
             // A band at a time: a picture at the memory budget needs no second full-size copy here.
             const int w = std::max(picture->Width(), 1), h = std::max(picture->Height(), 1);
-            DrawAtOwnSize(*picture, ToQRgb(kWindowBackground), [&](const QImage& band, int top) { writer.Band(band, top, w, h); });
+            DrawAtOwnSize(*picture, kWindowBackground, [&](const QImage& band, int top) { writer.Band(band, top, w, h); });
         } else {
             QImage surface(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
-            surface.fill(ToQRgb(kWindowBackground));
+            surface.fill(kWindowBackground);
             picture->Draw(surface, TRect{0, 0, kAreaWidth, kAreaHeight}, true);
             writer.Band(surface, 0, kAreaWidth, kAreaHeight);
         }

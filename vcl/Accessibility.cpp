@@ -17,19 +17,6 @@
 namespace accessibility {
 namespace {
 
-using Shown = std::variant<TForm*, TUpDown*, TStatusBar*>;
-
-QHash<const QObject*, Shown>& Described() {
-    static QHash<const QObject*, Shown> described;
-    return described;
-}
-
-template <class T>
-void Remember(QWidget* widget, T* object) {
-    Described().insert(widget, object);
-    QObject::connect(widget, &QObject::destroyed, [widget] { Described().remove(widget); });
-}
-
 QRect OnScreen(const QWidget* widget, const TRect& r) { return ToQRect(r).translated(widget->mapToGlobal(QPoint(0, 0))); }
 
 // A child without a widget of its own: a painted control, or a panel of the status bar.
@@ -192,12 +179,12 @@ private:
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
-    const auto found = Described().constFind(object);
-    if (found == Described().constEnd()) return nullptr;
-    auto* widget = static_cast<QWidget*>(object);
-    if (auto* const* form = std::get_if<TForm*>(&*found)) return new FormSurface(widget, *form);
-    if (auto* const* spinner = std::get_if<TUpDown*>(&*found)) return new Spinner(widget, *spinner);
-    if (auto* const* bar = std::get_if<TStatusBar*>(&*found)) return new StatusBar(widget, *bar);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return nullptr;
+    if (TForm* form = TForm::Of(widget)) return new FormSurface(widget, form);
+    TWinControl* control = TWinControl::Of(widget);
+    if (auto* spinner = dynamic_cast<TUpDown*>(control)) return new Spinner(widget, spinner);
+    if (auto* bar = dynamic_cast<TStatusBar*>(control)) return new StatusBar(widget, bar);
     return nullptr;
 }
 
@@ -208,11 +195,8 @@ void Install() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(&Factory);
+    TForm::AddLoadedObserver([](TForm& form) { NameFieldsByLabels(&form); });
 }
-
-void Describe(QWidget* widget, TForm* form) { Remember(widget, form); }
-void Describe(QWidget* widget, TUpDown* spinner) { Remember(widget, spinner); }
-void Describe(QWidget* widget, TStatusBar* bar) { Remember(widget, bar); }
 
 void NameFieldsByLabels(TForm* form) {
     std::vector<const TLabel*> labels;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ComCtrls.h"
 
-#include "Accessibility.h"
 #include "Forms.h"
 #include "QtText.h"
 #include "StdCtrls.h"
@@ -40,7 +39,6 @@ class UpDownWidget : public QWidget {
 public:
     explicit UpDownWidget(TUpDown* owner) : owner_(owner) {
         setFocusPolicy(Qt::NoFocus);
-        accessibility::Describe(this, owner);
         // Held down, an arrow repeats its step at the platform's spin-box delay and rate. A modal
         // loop that comes up (an error box from the field's change handler) ends the press: the
         // release goes to the box, and one click must bring at most one box.
@@ -147,6 +145,7 @@ bool TUpDown::SetProperty(const std::string& name, const std::string& value) {
     else if (name == "Position") position_ = DescInt(value);
     else if (name == "Wrap") Wrap = DescBool(value);
     else if (name == "ArrowKeys") ArrowKeys = DescBool(value);
+    else if (name == "Associate") SetAssociate(dynamic_cast<TEdit*>(Owner() != nullptr ? Owner()->FindComponent(value) : nullptr));
     else return TWinControl::SetProperty(name, value);
     return true;
 }
@@ -156,7 +155,6 @@ class StatusBarWidget : public QWidget {
 public:
     explicit StatusBarWidget(TStatusBar* owner) : owner_(owner) {
         setFocusPolicy(Qt::NoFocus);
-        accessibility::Describe(this, owner);
     }
 
 protected:

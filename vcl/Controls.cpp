@@ -2,11 +2,13 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "WindowFont.h"
 
 #include "codes/ColorText.h"
 #include "codes/IntegerText.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -86,9 +88,41 @@ bool TControl::SetProperty(const std::string& name, const std::string& value) {
     else if (name == "Height") SetBounds(left_, top_, width_, scaled);
     else if (name == "Visible") SetVisible(DescBool(value));
     else if (name == "Cursor") SetCursor(value == "crCross" ? crCross : value == "crHandPoint" ? crHandPoint : crDefault);
+    else if (name == "PopupMenu") SetPopupMenu(dynamic_cast<TMenu*>(Owner() != nullptr ? Owner()->FindComponent(value) : nullptr));
     else return TComponent::SetProperty(name, value);
     return true;
 }
+
+namespace {
+// Binds `handler` to `event` when its kind fits.
+template <class Event>
+bool Bind(Event& event, const EventHandler& handler) {
+    const auto* fitting = std::get_if<Event>(&handler);
+    if (fitting == nullptr) return false;
+    event = *fitting;
+    return true;
+}
+
+QHash<const QObject*, TWinControl*>& WindowedControls() {
+    static QHash<const QObject*, TWinControl*> controls;
+    return controls;
+}
+}  // namespace
+
+bool TComponent::SetEvent(const std::string&, const EventHandler&) { return false; }
+
+bool TControl::SetEvent(const std::string& name, const EventHandler& handler) {
+    return name == "OnMouseMove" && Bind(OnMouseMove, handler);
+}
+
+bool TGraphicControl::SetEvent(const std::string& name, const EventHandler& handler) {
+    if (name == "OnClick") return Bind(OnClick, handler);
+    return TControl::SetEvent(name, handler);
+}
+
+bool BindEvent(TNotifyEvent& event, const EventHandler& handler) { return Bind(event, handler); }
+bool BindEvent(TKeyPressEvent& event, const EventHandler& handler) { return Bind(event, handler); }
+bool BindEvent(TMouseMoveEvent& event, const EventHandler& handler) { return Bind(event, handler); }
 
 void TGraphicControl::Invalidate() {
     if (Owner() == nullptr) return;
@@ -104,14 +138,20 @@ void TGraphicControl::SetVisible(bool visible) {
 }
 
 TWinControl::TWinControl(TForm* owner, QWidget* widget) : TControl(owner), widget_(widget) {
+    WindowedControls().insert(widget_, this);
     if (owner != nullptr) {
         widget_->setParent(owner->ClientWidget());
-        widget_->setFont(owner->Font.ToQFont());
+        widget_->setFont(window_font::ToQFont(owner->Font));
     }
     widget_->show();
 }
 
-TWinControl::~TWinControl() { delete widget_; }
+TWinControl::~TWinControl() {
+    WindowedControls().remove(widget_);
+    delete widget_;
+}
+
+TWinControl* TWinControl::Of(const QObject* widget) { return WindowedControls().value(widget, nullptr); }
 
 void TWinControl::SetVisible(bool visible) {
     TControl::SetVisible(visible);
@@ -149,4 +189,15 @@ bool DescSetHas(const std::string& value, const char* member) {
         pos = value.find(m, pos + 1);
     }
     return false;
+}
+
+bool SetFontProperty(TFont& font, const std::string& name, const std::string& value) {
+    if (name == "Font.Name") font.Name = value;
+    else if (name == "Font.Size") font.Size = DescInt(value);
+    else if (name == "Font.Color") font.Color = DescColor(value);
+    else if (name == "Font.Style") {
+        font.Bold = DescSetHas(value, "fsBold");
+        font.Underline = DescSetHas(value, "fsUnderline");
+    } else return false;
+    return true;
 }

@@ -3,19 +3,24 @@
 // Base classes of the window framework: components, controls, events and their dispatch.
 #include "codes/AnsiString.h"
 #include "codes/Color.h"
+#include "Rect.h"
 #include "Seams.h"
 
 #include <QRect>
 
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 class QImage;
 class QPainter;
+class QObject;
 class QWidget;
 class TForm;
-class TPopupMenu;
+class TGraphicControl;
+class TWinControl;
+class TFont;
 
 class TObject {
 public:
@@ -41,6 +46,8 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// A handler of the form class, as a description binds it to an event by name.
+using EventHandler = std::variant<TNotifyEvent, TMouseMoveEvent, TKeyPressEvent>;
 
 // Runs one event handler. An exception escaping it releases any mouse capture and is shown
 // in the application's error box; the event then ends normally. Nested events have their own guard.
@@ -76,6 +83,13 @@ public:
     TForm* Owner() const { return owner_; }
     // Applies one value of a stored description; false when the property is unknown.
     virtual bool SetProperty(const std::string& name, const std::string& value);
+    // Binds a handler to one of its events by the event's name; false when it has no such event
+    // or the handler does not fit it.
+    virtual bool SetEvent(const std::string& name, const EventHandler& handler);
+    // A component described inside this one (a menu's items); ignored by most.
+    virtual void AddChild(TComponent*) {}
+    // Takes its place among the form's painted or windowed controls, if it is one.
+    virtual void JoinForm(std::vector<TGraphicControl*>&, std::vector<TWinControl*>&) {}
     // Runs once all values of the description are applied.
     virtual void Loaded() {}
 
@@ -84,11 +98,14 @@ private:
     std::string name_;
 };
 
-struct TRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+
+// A menu that opens at a screen position: what a control's popup menu is to the form.
+class TMenu : public TComponent {
+public:
+    using TComponent::TComponent;
+    // Opens the menu there; an item's click runs after the menu has closed.
+    virtual void Popup(int x, int y) = 0;
 };
-inline QRect ToQRect(const TRect& r) { return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
 
 class TControl : public TComponent {
 public:
@@ -103,12 +120,13 @@ public:
     virtual void SetVisible(bool visible);
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
-    TPopupMenu* PopupMenu() const { return popup_; }
-    void SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
+    TMenu* PopupMenu() const { return popup_; }
+    void SetPopupMenu(TMenu* menu) { popup_ = menu; }
 
     TMouseMoveEvent OnMouseMove;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+    bool SetEvent(const std::string& name, const EventHandler& handler) override;
 
 protected:
     virtual void BoundsChanged() {}
@@ -117,7 +135,7 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     TCursor cursor_ = crDefault;
-    TPopupMenu* popup_ = nullptr;
+    TMenu* popup_ = nullptr;
 };
 
 // A control without a window of its own: the form paints it into its client surface.
@@ -142,6 +160,8 @@ public:
     void Invalidate();
     TNotifyEvent OnClick;
     void SetVisible(bool visible) override;
+    bool SetEvent(const std::string& name, const EventHandler& handler) override;
+    void JoinForm(std::vector<TGraphicControl*>& graphics, std::vector<TWinControl*>&) override { graphics.push_back(this); }
 
 protected:
     void BoundsChanged() override { Invalidate(); }
@@ -161,6 +181,11 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetFocus();
     bool Focused() const;
+    // Selects the whole text, where there is one (the form's entry does this on its first stop).
+    virtual void SelectAll() {}
+    // The windowed control a widget shows, if any.
+    static TWinControl* Of(const QObject* widget);
+    void JoinForm(std::vector<TGraphicControl*>&, std::vector<TWinControl*>& windowed) override { windowed.push_back(this); }
 
     bool SetProperty(const std::string& name, const std::string& value) override;
 
@@ -173,8 +198,15 @@ private:
     bool tabStop_ = true;
 };
 
+// Binds a form's handler to an event when its kind fits the event's: what SetEvent overrides use.
+bool BindEvent(TNotifyEvent& event, const EventHandler& handler);
+bool BindEvent(TKeyPressEvent& event, const EventHandler& handler);
+bool BindEvent(TMouseMoveEvent& event, const EventHandler& handler);
+
 // Description values.
 int DescInt(const std::string& value);
 bool DescBool(const std::string& value);
 TColor DescColor(const std::string& value);
 bool DescSetHas(const std::string& value, const char* member);
+// A font value of a description (Font.Name, Font.Size, Font.Color, Font.Style); false for others.
+bool SetFontProperty(TFont& font, const std::string& name, const std::string& value);

@@ -2,7 +2,8 @@
 #include "ExtCtrls.h"
 
 #include "Forms.h"
-#include "Pictures.h"
+#include "PictureResources.h"
+#include "ReaderTable.h"
 
 #include "codes/IntegerText.h"
 #include "codes/SysColors.h"

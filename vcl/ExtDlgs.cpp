@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ExtDlgs.h"
 
-#include "Pictures.h"
+#include "Graphics.h"
+#include "ReaderTable.h"
 #include "QtText.h"
 
 #include "codes/Format.h"

@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Forms.h"
 
-#include "Accessibility.h"
-#include "ComCtrls.h"
 #include "DesktopColors.h"
 #include "DesktopWindows.h"
-#include "ExtCtrls.h"
-#include "ExtDlgs.h"
-#include "Menus.h"
 #include "QtText.h"
 #include "Resources.h"
-#include "StdCtrls.h"
 #include "SysUtils.h"
 #include "WindowFont.h"
 
@@ -44,11 +38,11 @@ TMouse* const Mouse = &theMouse;
 // mouse to the graphic controls painted on it.
 class FormWidget : public QWidget {
 public:
+    TForm* Form() const { return form_; }
     explicit FormWidget(TForm* form) : form_(form) {
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        accessibility::Describe(this, form);
         // Alt+F4 closes the window also where no window manager takes the key; where one does,
         // the key never arrives and its close request does the same.
         auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -141,28 +135,32 @@ TComponent* TForm::FindComponent(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+std::map<std::string, ComponentClass>& ComponentClasses() {
+    static std::map<std::string, ComponentClass> classes;
+    return classes;
+}
+std::vector<std::function<void(TForm&)>>& LoadedObservers() {
+    static std::vector<std::function<void(TForm&)>> observers;
+    return observers;
+}
+}  // namespace
+
+void RegisterComponentClass(const std::string& className, ComponentClass create) { ComponentClasses()[className] = create; }
+
+void TForm::AddLoadedObserver(std::function<void(TForm&)> observer) { LoadedObservers().push_back(std::move(observer)); }
+
 std::unique_ptr<TComponent> TForm::Create(const ComponentDescription& d) {
-    const std::string& k = d.ClassName;
-    if (k == "TLabel") return std::make_unique<TLabel>(this);
-    if (k == "TEdit") return std::make_unique<TEdit>(this);
-    if (k == "TComboBox") return std::make_unique<TComboBox>(this);
-    if (k == "TButton") return std::make_unique<TButton>(this);
-    if (k == "TShape") return std::make_unique<TShape>(this);
-    if (k == "TBevel") return std::make_unique<TBevel>(this);
-    if (k == "TImage") return std::make_unique<TImage>(this);
-    if (k == "TUpDown") return std::make_unique<TUpDown>(this);
-    if (k == "TStatusBar") return std::make_unique<TStatusBar>(this);
-    if (k == "TPopupMenu") return std::make_unique<TPopupMenu>(this);
-    if (k == "TMenuItem") return std::make_unique<TMenuItem>(this);
-    if (k == "TOpenPictureDialog") return std::make_unique<TOpenPictureDialog>(this);
-    throw Exception("Class " + k + " not found");
+    const auto found = ComponentClasses().find(d.ClassName);
+    if (found == ComponentClasses().end()) throw Exception("Class " + d.ClassName + " not found");
+    return found->second(this);
 }
 
 void TForm::Load(const FormDescription& description, const std::map<std::string, EventHandler>& handlers,
                  const std::map<std::string, FieldBinder>& fields) {
     SetName(description.Name);
     // The form's own font first: the layout scales by its text height.
-    for (const auto& p : description.Properties) Font.SetProperty(p.Name, p.Value);
+    for (const auto& p : description.Properties) SetFontProperty(Font, p.Name, p.Value);
     // The layout was designed for a text height of 13 pixels; at any other height everything
     // scales with the text.
     const int textHeight = window_font::LayoutTextHeight(Font);
@@ -171,19 +169,15 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
 
     // Create everything first: properties may name a component created later (a popup menu).
     std::vector<std::pair<TComponent*, const ComponentDescription*>> created;
-    std::function<void(const ComponentDescription&, TMenuItem*)> create = [&](const ComponentDescription& d,
-                                                                                TMenuItem* parentItem) {
+    std::function<void(const ComponentDescription&, TComponent*)> create = [&](const ComponentDescription& d, TComponent* parent) {
         auto component = Create(d);
         component->SetName(d.Name);
         TComponent* raw = component.get();
         components_.push_back(std::move(component));
         created.emplace_back(raw, &d);
-        if (auto* g = dynamic_cast<TGraphicControl*>(raw)) graphics_.push_back(g);
-        if (auto* w = dynamic_cast<TWinControl*>(raw)) winControls_.push_back(w);
-        auto* item = dynamic_cast<TMenuItem*>(raw);
-        if (auto* menu = dynamic_cast<TPopupMenu*>(raw)) item = menu->Items();
-        if (parentItem != nullptr && dynamic_cast<TMenuItem*>(raw) != nullptr) parentItem->Add(static_cast<TMenuItem*>(raw));
-        for (const auto& child : d.Children) create(child, item);
+        raw->JoinForm(graphics_, winControls_);
+        if (parent != nullptr) parent->AddChild(raw);
+        for (const auto& child : d.Children) create(child, raw);
     };
     for (const auto& d : description.Components) create(d, nullptr);
     for (auto& [component, d] : created) ApplyProperties(component, d->Properties, handlers);
@@ -192,7 +186,6 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
         const auto field = fields.find(component->Name());
         if (field != fields.end()) field->second(component);
     }
-    accessibility::NameFieldsByLabels(this);
 
     // The tab order: windowed tab stops by TabOrder, wrapping from the last to the first.
     std::vector<TWinControl*> stops;
@@ -201,6 +194,7 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
     std::stable_sort(stops.begin(), stops.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
     for (auto* w : winControls_) w->Widget()->raise();
+    for (const auto& observer : LoadedObservers()) observer(*this);
     Invalidate();
 }
 
@@ -210,34 +204,8 @@ void TForm::ApplyProperties(TComponent* component, const std::vector<DescPropert
         if (p.Name.rfind("On", 0) == 0) {
             const auto h = handlers.find(p.Value);
             if (h == handlers.end()) throw Exception("Method " + p.Value + " not found");
-            bool bound = false;
-            if (auto* c = dynamic_cast<TControl*>(component); c && p.Name == "OnMouseMove")
-                if (auto* f = std::get_if<TMouseMoveEvent>(&h->second)) c->OnMouseMove = *f, bound = true;
-            if (auto* f = dynamic_cast<TForm*>(component); f && p.Name == "OnMouseMove")
-                if (auto* m = std::get_if<TMouseMoveEvent>(&h->second)) f->OnMouseMove = *m, bound = true;
-            if (auto* e = dynamic_cast<TEdit*>(component)) {
-                if (p.Name == "OnChange")
-                    if (auto* f = std::get_if<TNotifyEvent>(&h->second)) e->OnChange = *f, bound = true;
-                if (p.Name == "OnKeyPress")
-                    if (auto* f = std::get_if<TKeyPressEvent>(&h->second)) e->OnKeyPress = *f, bound = true;
-            }
-            if (auto* cb = dynamic_cast<TComboBox*>(component); cb && p.Name == "OnChange")
-                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) cb->OnChange = *f, bound = true;
-            if (auto* b = dynamic_cast<TButton*>(component); b && p.Name == "OnClick")
-                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) b->OnClick = *f, bound = true;
-            if (auto* m = dynamic_cast<TMenuItem*>(component); m && p.Name == "OnClick")
-                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) m->OnClick = *f, bound = true;
-            if (auto* l = dynamic_cast<TGraphicControl*>(component); l && p.Name == "OnClick")
-                if (auto* f = std::get_if<TNotifyEvent>(&h->second)) l->OnClick = *f, bound = true;
+            const bool bound = component->SetEvent(p.Name, h->second);
             if (!bound) throw Exception("Invalid event " + p.Name + " = " + p.Value + " of " + component->Name());
-            continue;
-        }
-        if (auto* c = dynamic_cast<TControl*>(component); c && p.Name == "PopupMenu") {
-            c->SetPopupMenu(dynamic_cast<TPopupMenu*>(FindComponent(p.Value)));
-            continue;
-        }
-        if (auto* u = dynamic_cast<TUpDown*>(component); u && p.Name == "Associate") {
-            u->SetAssociate(dynamic_cast<TEdit*>(FindComponent(p.Value)));
             continue;
         }
         if (!component->SetProperty(p.Name, p.Value))
@@ -245,8 +213,17 @@ void TForm::ApplyProperties(TComponent* component, const std::vector<DescPropert
     }
 }
 
+bool TForm::SetEvent(const std::string& name, const EventHandler& handler) {
+    return name == "OnMouseMove" && BindEvent(OnMouseMove, handler);
+}
+
+TForm* TForm::Of(const QObject* widget) {
+    const auto* client = dynamic_cast<const FormWidget*>(widget);
+    return client != nullptr ? client->Form() : nullptr;
+}
+
 bool TForm::SetProperty(const std::string& name, const std::string& value) {
-    if (Font.SetProperty(name, value)) return true;
+    if (SetFontProperty(Font, name, value)) return true;
     if (name == "Caption") {
         caption_ = value;
         widget_->setWindowTitle(ToQString(value));
@@ -591,7 +568,6 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
         for (auto& form : forms_) form->ApplicationActivated(state == Qt::ApplicationActive);
     });
     window_font::UseFaceFile(window_font::kFaceFile);
-    accessibility::Install();
     KeepNoSettings();
     // The whole interface is German, whatever the user's locale: the toolkit's own texts too
     // (context menus, the file dialog's buttons).
@@ -631,7 +607,7 @@ void TApplication::Run() {
         if (w->TabStop() && (first == nullptr || w->TabOrder() < first->TabOrder())) first = w;
     if (first != nullptr) {
         first->SetFocus();
-        if (auto* e = dynamic_cast<TEdit*>(first)) e->SelectAll();
+        first->SelectAll();
     }
     if (!terminated_) QApplication::exec();
 }

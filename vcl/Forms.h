@@ -16,7 +16,6 @@
 class TForm;
 class FormWidget;
 
-using EventHandler = std::variant<TNotifyEvent, TMouseMoveEvent, TKeyPressEvent>;
 // Binds a component created from the description to the form class's own reference.
 using FieldBinder = std::function<void(TComponent*)>;
 
@@ -39,6 +38,15 @@ EventHandler BindHandler(F* form, void (F::*method)(TObject*, TShiftState, int, 
 template <class F>
 EventHandler BindHandler(F* form, void (F::*method)(TObject*, char&)) {
     return TKeyPressEvent([form, method](TObject* s, char& k) { (form->*method)(s, k); });
+}
+
+// The table of component classes a description may name: filled before the first form loads (by
+// the entry routine, through RegisterStandardClasses), so that the form knows no control by name.
+using ComponentClass = std::unique_ptr<TComponent> (*)(TForm* owner);
+void RegisterComponentClass(const std::string& className, ComponentClass create);
+template <class T>
+void RegisterComponentClass(const std::string& className) {
+    RegisterComponentClass(className, [](TForm* owner) -> std::unique_ptr<TComponent> { return std::make_unique<T>(owner); });
 }
 
 enum TPosition { poDesigned, poScreenCenter };
@@ -109,6 +117,12 @@ public:
     std::function<void()> OnClosed;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+    bool SetEvent(const std::string& name, const EventHandler& handler) override;
+    // The form whose client area a widget is, if any.
+    static TForm* Of(const QObject* widget);
+    // Runs for every form once its description is loaded (the accessibility layer names the
+    // fields after their labels then).
+    static void AddLoadedObserver(std::function<void(TForm&)> observer);
 
 private:
     friend class FormWidget;

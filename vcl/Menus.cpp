@@ -35,7 +35,7 @@ bool TMenuItem::SetProperty(const std::string& name, const std::string& value) {
     return true;
 }
 
-TPopupMenu::TPopupMenu(TForm* owner) : TComponent(owner), root_(owner) {}
+TPopupMenu::TPopupMenu(TForm* owner) : TMenu(owner), root_(owner) {}
 
 void TPopupMenu::Popup(int x, int y) {
     QMenu menu;
@@ -49,3 +49,11 @@ void TPopupMenu::Popup(int x, int y) {
 }
 
 QMenu* TPopupMenu::OpenMenu() { return openMenu; }
+
+bool TMenuItem::SetEvent(const std::string& name, const EventHandler& handler) {
+    return name == "OnClick" && BindEvent(OnClick, handler);
+}
+
+void TMenuItem::AddChild(TComponent* child) {
+    if (auto* item = dynamic_cast<TMenuItem*>(child)) Add(item);
+}

@@ -18,18 +18,22 @@ public:
     TNotifyEvent OnClick;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+    bool SetEvent(const std::string& name, const EventHandler& handler) override;
+    // Items described inside this one are its submenu.
+    void AddChild(TComponent* child) override;
 
 private:
     AnsiString caption_;
     std::vector<TMenuItem*> items_;
 };
 
-class TPopupMenu : public TComponent {
+class TPopupMenu : public TMenu {
 public:
     explicit TPopupMenu(TForm* owner);
     TMenuItem* Items() { return &root_; }
     // Opens the menu at a screen position; an item's click runs after the menu has closed.
-    void Popup(int x, int y);
+    void Popup(int x, int y) override;
+    void AddChild(TComponent* child) override { root_.AddChild(child); }
     // Test hook: the menu as last built, while it is open.
     static QMenu* OpenMenu();
 

@@ -74,7 +74,7 @@ AccessibleFacts TLabel::Accessible() const {
 }
 
 bool TLabel::SetProperty(const std::string& name, const std::string& value) {
-    if (Font.SetProperty(name, value)) Invalidate();
+    if (SetFontProperty(Font, name, value)) Invalidate();
     else if (name == "Caption") SetCaption(value);
     else if (name == "Color") Color = DescColor(value);
     else if (name == "Transparent") Transparent = DescBool(value);
@@ -295,4 +295,20 @@ std::vector<std::string> DescList(const std::string& value) {
         start = bar + 1;
     }
     return out;
+}
+
+bool TEdit::SetEvent(const std::string& name, const EventHandler& handler) {
+    if (name == "OnChange") return BindEvent(OnChange, handler);
+    if (name == "OnKeyPress") return BindEvent(OnKeyPress, handler);
+    return TWinControl::SetEvent(name, handler);
+}
+
+bool TComboBox::SetEvent(const std::string& name, const EventHandler& handler) {
+    if (name == "OnChange") return BindEvent(OnChange, handler);
+    return TWinControl::SetEvent(name, handler);
+}
+
+bool TButton::SetEvent(const std::string& name, const EventHandler& handler) {
+    if (name == "OnClick") return BindEvent(OnClick, handler);
+    return TWinControl::SetEvent(name, handler);
 }

@@ -46,13 +46,14 @@ public:
     void SetText(const AnsiString& text);
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int length) { maxLength_ = length; }
-    void SelectAll();
+    void SelectAll() override;
     AnsiString SelText() const;
 
     TNotifyEvent OnChange;
     TKeyPressEvent OnKeyPress;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+    bool SetEvent(const std::string& name, const EventHandler& handler) override;
 
 private:
     friend class EditWidget;
@@ -71,6 +72,7 @@ public:
     TNotifyEvent OnChange;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+    bool SetEvent(const std::string& name, const EventHandler& handler) override;
 
 private:
     QComboBox* combo_;
@@ -85,6 +87,7 @@ public:
     TNotifyEvent OnClick;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+    bool SetEvent(const std::string& name, const EventHandler& handler) override;
 
 private:
     QPushButton* button_;

@@ -8,11 +8,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -139,7 +141,7 @@ bool BitmapText() {
 
 QSize TextSize(const TFont& font, const AnsiString& text) {
     if (const Strike* s = StrikeFor(font)) return {Width(*s, text), s->height};
-    const QFontMetrics m(font.ToQFont());
+    const QFontMetrics m(ToQFont(font));
     return {m.horizontalAdvance(ToQString(text)), m.height()};
 }
 
@@ -187,11 +189,32 @@ void DrawText(QImage& surface, const TFont& font, const QRect& box, Align align,
 void DrawText(QPainter& painter, const TFont& font, const QRect& box, Align align, const AnsiString& text) {
     painter.save();
     painter.setClipRect(box, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    painter.setFont(font.ToQFont());
+    painter.setFont(ToQFont(font));
     painter.setPen(QColor(ToQRgb(font.Color)));
     const int h = align == Align::Center ? Qt::AlignHCenter : align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
     painter.drawText(box, Qt::AlignTop | h, ToQString(text));
     painter.restore();
+}
+
+int FontPixelSize(int points) {
+    double dpi = 96.0;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) dpi = screen->logicalDotsPerInchY();
+    return static_cast<int>(std::lround(points * dpi / 72.0));
+}
+
+QFont ToQFont(const TFont& font) {
+    // The bitmap face when it is installed and the screen shows one pixel per pixel (the toolkit
+    // finds its one registered strike by name); otherwise Liberation Sans, metric-compatible with
+    // the Windows sans faces, which also draws sharp at higher device pixel ratios.
+    const bool sharp = qGuiApp != nullptr && qGuiApp->devicePixelRatio() != 1.0;
+    QFont f(BitmapText() ? QStringLiteral("MS Sans Serif") : QStringLiteral("Liberation Sans"));
+    f.setPixelSize(FontPixelSize(font.Size));
+    // No shaping: the bitmap face would join "TM" into a trademark sign.
+    f.setStyleStrategy(sharp ? QFont::PreferNoShaping : QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
+    f.setBold(font.Bold);
+    f.setUnderline(font.Underline);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
 }
 
 }  // namespace window_font

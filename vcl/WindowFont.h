@@ -5,6 +5,7 @@
 // Without the face file a scalable stand-in is measured and drawn by Qt.
 #include "codes/AnsiString.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -27,6 +28,11 @@ bool FaceInUse();
 // Whether text comes from it: only where one screen pixel shows one pixel, as its strikes are
 // drawn for that; above, the scalable stand-in draws text sharp at the screen's resolution.
 bool BitmapText();
+
+// Pixel size of a point size on this display (8 points are 11 pixels at 96 dpi).
+int FontPixelSize(int points);
+// The face and pixel size that stand in for `font` on this display, never anti-aliased.
+QFont ToQFont(const TFont& font);
 
 // Width and height of one line of text: the sum of its advances and the font's text height.
 QSize TextSize(const TFont& font, const AnsiString& text);

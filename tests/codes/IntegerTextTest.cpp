@@ -12,6 +12,8 @@ struct IntCase {
     const char* text;
     std::int32_t value;
 };
+// Named in test lists by what they read.
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << "\" -> " << c.value; }
 
 class StrToIntAccepts : public ::testing::TestWithParam<IntCase> {};
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "FormTesting.h"
 
+#include "Accessibility.h"
+#include "StandardClasses.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -63,6 +66,8 @@ int RunFormTests(int argc, char** argv) {
     TestApplication qt(argc, argv);
     InstallTestSeams();
     TApplication application;
+    RegisterStandardClasses();
+    accessibility::Install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 #include "FormTesting.h"
 
 #include "ExtDlgs.h"
-#include "Pictures.h"
+#include "ReaderTable.h"
 #include "support/BrokenPictures.h"
 
 #include <QDir>

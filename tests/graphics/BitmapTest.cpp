@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Bitmaps of every variant real files use, against reference pictures; damaged files.
 #include "BitmapReader.h"
-#include "Controls.h"
-#include "Jpeg.h"
-#include "Pictures.h"
+#include "Rect.h"
+#include "JpegGraphic.h"
+#include "ReaderTable.h"
 #include "SysUtils.h"
 
 #include "support/HeapPeak.h"
@@ -48,6 +48,7 @@ struct GoodFile {
     const char* file;
     const char* reference;
 };
+void PrintTo(const GoodFile& f, std::ostream* os) { *os << f.file << " against " << f.reference; }
 
 class GoodBitmap : public ::testing::TestWithParam<GoodFile> {};
 

@@ -3,9 +3,9 @@
 // budget, loaded and drawn as the picture area shows it and at its own size (as pigmento-render
 // --full and the preview window draw it). The time each takes is guarded by the test's timeout
 // and measured by bench/hostile-files.sh.
-#include "Controls.h"
-#include "Graphics.h"
-#include "Pictures.h"
+#include "Rect.h"
+#include "BitmapGraphic.h"
+#include "ReaderTable.h"
 #include "SysUtils.h"
 
 #include "support/HeapPeak.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Icons: the directory at loading, the nearest-to-standard picture at the first drawing, with its
 // mask or alpha letting the background through; PNG-compressed entries.
-#include "Controls.h"
-#include "Icons.h"
-#include "Pictures.h"
+#include "Rect.h"
+#include "IconGraphic.h"
+#include "ReaderTable.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>

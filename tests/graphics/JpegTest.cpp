@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // JPEG pictures: the reader table's choice, the header at loading, the decode at first drawing.
-#include "Controls.h"
-#include "Jpeg.h"
-#include "Pictures.h"
+#include "Rect.h"
+#include "JpegGraphic.h"
+#include "PictureResources.h"
+#include "ReaderTable.h"
 #include "SysUtils.h"
 
 #include "support/Process.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Metafiles: enhanced and placeable Windows metafiles with a few records each, played scaled
 // into the picture area; headers that are not metafiles; records that do not fit the file.
-#include "Controls.h"
-#include "Metafile.h"
-#include "Pictures.h"
+#include "Rect.h"
+#include "MetafileGraphic.h"
+#include "ReaderTable.h"
 #include "SysUtils.h"
 
 #include "support/HostileFiles.h"

@@ -4,6 +4,7 @@
 // would suggest; each grows with `n`. Used by the regression tests, the fuzz seeds and the
 // benchmark that shows time and memory growing with the file's size.
 #include <cstdint>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct HostileFile {
     std::function<std::string(std::size_t n)> make;
     std::size_t n;  // the size of the case as first reported
 };
+// Named in test lists by its file name and size.
+inline void PrintTo(const HostileFile& f, std::ostream* os) { *os << f.name << " at " << f.n; }
 
 // The cases, each at the size it was first seen at.
 std::vector<HostileFile> HostileFiles();

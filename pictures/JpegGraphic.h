@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // JPEG pictures through libjpeg: the header at loading, the pixels at the first drawing.
-#include "Graphics.h"
+#include "Graphic.h"
+#include "JpegReader.h"
 
 #include <QSize>
 
 #include <string>
 
-inline constexpr const char* SJPEGError = "JPEG error #%d";
-// A progressive picture with more scans than this is refused as damaged data: each scan walks
-// the whole picture again, so a small file could otherwise keep the decoder busy for minutes.
-inline constexpr int kMaxJpegScans = 500;
-
 class TJPEGImage : public TGraphic {
 public:
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
+    int Width() const override { return header_.width; }
+    int Height() const override { return header_.height; }
     // Keeps the bytes and reads the header; EJPEG when the library rejects it, EOutOfMemory when
     // decoding it could not fit the picture memory budget.
     void LoadFromBytes(std::string bytes) override;
@@ -29,8 +25,7 @@ private:
     // Runs the decoder once; the first failure is raised, later calls return false.
     bool Decode(QImage& target, MemoryLease& lease, const QSize& sampledTo);
     std::string data_;
-    int width_ = 0;
-    int height_ = 0;
+    JpegHeader header_;
     bool decodeTried_ = false;
     bool failed_ = false;
     QImage full_;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "Metafile.h"
+#include "MetafileGraphic.h"
 
 #include "ByteReader.h"
-#include "Controls.h"
 #include "MetafileCanvas.h"
 
 #include <QPainter>

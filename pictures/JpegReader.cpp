@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Jpeg.h"
-
-#include "Controls.h"
-#include "Pictures.h"
-#include "SysUtils.h"
+#include "JpegReader.h"
 
 #include "codes/Format.h"
 #include "codes/IntegerText.h"
@@ -117,8 +113,6 @@ Outcome RunDecoder(const unsigned char* data, unsigned long size, const RowSink*
     return outcome;
 }
 
-[[noreturn]] void RaiseJpegError(int code) { throw EJPEG(Format(SJPEGError, {IntToStr(code)})); }
-
 const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 // Full rows, decoded straight into a picture of the decoder's size.
@@ -152,73 +146,46 @@ void TakeSampledRow(void* context, int line, const JSAMPLE* rgb) {
 
 }  // namespace
 
-void TJPEGImage::LoadFromBytes(std::string bytes) {
-    data_ = std::move(bytes);
-    width_ = height_ = 0;
-    decodeTried_ = failed_ = false;
-    full_ = sampled_ = QImage();
-    fullLease_.Release();
-    sampledLease_.Release();
-    if (data_.empty()) return;  // no header to read; the first drawing reports it
-    const Outcome o = RunDecoder(Bytes(data_), data_.size(), nullptr, nullptr);
+void RaiseJpegError(int code) { throw EJPEG(Format(SJPEGError, {IntToStr(code)})); }
+
+JpegHeader ReadJpegHeader(const std::string& bytes) {
+    const Outcome o = RunDecoder(Bytes(bytes), bytes.size(), nullptr, nullptr);
     if (o.code != 0) RaiseJpegError(o.code);
-    // Refused here rather than at the first drawing when the decode could never fit.
+    // Refused here rather than at the decoding when the decode could never fit.
     if (picture_memory::Bytes(static_cast<std::size_t>(o.width), static_cast<std::size_t>(o.height), 3) > picture_memory::Limit() ||
         o.workingBytes > picture_memory::Limit())
         throw EOutOfMemory(SOutOfMemory);
-    width_ = o.width;
-    height_ = o.height;
+    return {o.width, o.height};
 }
 
-bool TJPEGImage::Decode(QImage& target, MemoryLease& lease, const QSize& sampledTo) {
-    if (failed_) return false;
-    const bool first = !decodeTried_;
-    decodeTried_ = true;
-    try {
-        if (width_ <= 0 || height_ <= 0) {
-            const Outcome o = RunDecoder(Bytes(data_), data_.size(), nullptr, nullptr);
-            RaiseJpegError(o.code);
-        }
-        const QSize size = sampledTo.isValid() ? sampledTo : QSize(width_, height_);
-        MemoryLease pixels(picture_memory::Bytes(static_cast<std::size_t>(size.width()), static_cast<std::size_t>(size.height()), 3));
-        QImage image(size, QImage::Format_RGB888);
-        if (image.isNull()) throw EOutOfMemory(SOutOfMemory);
-        Sampler sampler{&image, width_, height_, {}, {}, 0};
-        RowSink sink{&FullRow, nullptr, &image};
-        if (sampledTo.isValid()) {
-            sampler.columns.resize(static_cast<std::size_t>(size.width()));
-            for (int x = 0; x < size.width(); ++x)
-                sampler.columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * width_ / size.width());
-            sampler.row.resize(static_cast<std::size_t>(width_) * 3);
-            sink = RowSink{&ScratchRow, &TakeSampledRow, &sampler};
-        }
-        MemoryLease working;
-        const Outcome o = RunDecoder(Bytes(data_), data_.size(), &sink, &working);
-        if (o.outOfMemory) throw EOutOfMemory(SOutOfMemory);
-        if (o.code != 0) RaiseJpegError(o.code);
-        target = std::move(image);
-        lease = std::move(pixels);
-        return true;
-    } catch (const Exception&) {
-        failed_ = true;
-        if (first) throw;
-        return false;
+QImage DecodeJpeg(const std::string& bytes, const JpegHeader& header, const QSize& sampledTo, MemoryLease& lease) {
+    const int width = header.width, height = header.height;
+    if (width <= 0 || height <= 0) {
+        const Outcome o = RunDecoder(Bytes(bytes), bytes.size(), nullptr, nullptr);
+        RaiseJpegError(o.code);
     }
-}
-
-const QImage& TJPEGImage::Bitmap() {
-    if (full_.isNull()) Decode(full_, fullLease_, QSize());
-    return full_;
-}
-
-void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) {
-    const QSize area(dest.Right - dest.Left, dest.Bottom - dest.Top);
-    const bool sample = stretch && full_.isNull() && area.width() > 0 && area.height() > 0 &&
-                        static_cast<long long>(area.width()) * area.height() < static_cast<long long>(width_) * height_;
-    if (!sample) {
-        DrawPixels(Bitmap(), surface, dest, stretch);
-        return;
+    const QSize size = sampledTo.isValid() ? sampledTo : QSize(width, height);
+    MemoryLease pixels(picture_memory::Bytes(static_cast<std::size_t>(size.width()), static_cast<std::size_t>(size.height()), 3));
+    QImage image(size, QImage::Format_RGB888);
+    if (image.isNull()) throw EOutOfMemory(SOutOfMemory);
+    Sampler sampler{&image, width, height, {}, {}, 0};
+    RowSink sink{&FullRow, nullptr, &image};
+    if (sampledTo.isValid()) {
+        sampler.columns.resize(static_cast<std::size_t>(size.width()));
+        for (int x = 0; x < size.width(); ++x)
+            sampler.columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * width / size.width());
+        sampler.row.resize(static_cast<std::size_t>(width) * 3);
+        sink = RowSink{&ScratchRow, &TakeSampledRow, &sampler};
     }
-    if (sampled_.size() != area && !Decode(sampled_, sampledLease_, area)) return;
-    StretchNearest(sampled_, surface, dest);
+    MemoryLease working;
+    const Outcome o = RunDecoder(Bytes(bytes), bytes.size(), &sink, &working);
+    if (o.outOfMemory) throw EOutOfMemory(SOutOfMemory);
+    if (o.code != 0) RaiseJpegError(o.code);
+    lease = std::move(pixels);
+    return image;
+}
+
+QImage DecodeJpeg(const std::string& bytes, MemoryLease& lease) {
+    const JpegHeader header = bytes.empty() ? JpegHeader{} : ReadJpegHeader(bytes);
+    return DecodeJpeg(bytes, header, QSize(), lease);
 }

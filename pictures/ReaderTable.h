@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Pictures linked into the program's window descriptions, registered by name.
-#include "Graphics.h"
+// The reader table: which reader reads a file, by the file name's extension; and reading a
+// picture file through it.
+#include "Graphic.h"
 #include "PictureMemory.h"
+
+#include "codes/AnsiString.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-using PictureFactory = std::unique_ptr<TGraphic> (*)();
-
-void RegisterPictureResource(const std::string& name, PictureFactory factory);
-// The named picture; EInvalidGraphic when no such picture is linked in.
-std::unique_ptr<TGraphic> LoadPictureResource(const std::string& name);
-
-struct PictureResource {
-    PictureResource(const char* name, PictureFactory factory) { RegisterPictureResource(name, factory); }
-};
 
 // The reader table: one entry per readable file kind, looked up from the last entry to the first.
 struct TFileFormat {

@@ -1,25 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the enhanced and the Windows metafile players share: reading a record's bytes, the
-// drawing state (pens, brushes, fonts, mapping, saved states, the object table) and the
-// drawing itself, without anti-aliasing, into a painter.
-#include <QColor>
+// What the enhanced and the Windows metafile players share: the drawing state with its limits
+// and the drawing itself, without anti-aliasing, into a painter. Its parts live apart by concern:
+// MetafileState.cpp (objects, saved states, mapping, the work budget), MetafileShapes.cpp,
+// MetafileClip.cpp, MetafileText.cpp and MetafileBitmaps.cpp.
+#include "MetafileRecord.h"
+#include "MetafileState.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointF>
 #include <QPolygonF>
 #include <QRegion>
-#include <QSizeF>
-#include <QString>
-#include <QTransform>
 
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 // Playing a metafile takes time in proportion to its size: past any of these the rest of the
@@ -32,117 +28,12 @@ inline constexpr std::size_t kMaxPointsPerCall = 16'384;
 inline constexpr std::size_t kMaxPointsPerPicture = 262'144;
 inline constexpr std::size_t kMaxTextPerCall = 4'096;      // characters
 inline constexpr std::size_t kMaxTextPerPicture = 65'536;  // characters
-inline constexpr std::uint32_t kMaxWindowsObjects = 65'535;  // a 16-bit index selects them
 // Drawing work, in pixels a shape covers within the surface plus, for each edge of a path or
 // line, 128 for every row of the surface it spans (what rasterising an edge costs, measured
 // against filling): at most this much, and this many times the surface's pixels on a larger
 // surface. About a second of drawing at most, whatever the file.
 inline constexpr double kMaxDrawingWork = double(1 << 29);
 inline constexpr double kMaxDrawingWorkPerPixel = 8;
-
-// Ends the picture: a record that does not fit the file, counts that do not fit the record, or
-// work past the limits above.
-struct EndOfPicture {};
-
-// A record's bytes; every read stays inside them. Little-endian, as both formats store them.
-class MetafileRecord {
-public:
-    MetafileRecord(const std::string& data, std::size_t start, std::size_t size) : data_(data), start_(start), size_(size) {}
-    std::size_t Size() const { return size_; }
-    std::size_t Pos() const { return pos_; }
-    void Seek(std::size_t pos) { pos_ = pos; }
-    void Skip(std::size_t n) {
-        Need(n);
-        pos_ += n;
-    }
-    void Need(std::size_t n) const {
-        if (pos_ > size_ || n > size_ - pos_) throw EndOfPicture{};
-    }
-    std::uint32_t U32();
-    std::uint16_t U16();
-    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-    float F32();  // not finite: 0
-    std::string Bytes(std::size_t at, std::size_t n) const;
-    // The formats' compound values.
-    QRectF RectL();     // left, top, right, bottom as 32-bit values
-    QRectF RectS();     // bottom, right, top, left as 16-bit values
-    QPointF PointL();   // x, y as 32-bit values
-    QPointF PointS();   // x, y as 16-bit values
-    QPointF PointYX();  // y, x as 16-bit values
-    QSizeF SizeL();     // width, height as 32-bit values
-    QTransform Xform();
-    QPolygonF Points(std::uint32_t count, bool small);
-
-private:
-    std::uint32_t Byte(std::size_t at) const { return static_cast<unsigned char>(data_[start_ + at]); }
-    const std::string& data_;
-    std::size_t start_, size_, pos_ = 0;
-};
-
-QColor ColorRef(std::uint32_t c);
-
-struct PenSpec {
-    int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, PS_DASHDOT 3, PS_DASHDOTDOT 4, PS_NULL 5, PS_INSIDEFRAME 6
-    double width = 1;
-    QColor color = Qt::black;
-};
-
-struct BrushSpec {
-    int style = 0;  // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2, BS_PATTERN 3 (a bitmap)
-    int hatch = 0;
-    QColor color = Qt::white;
-    // BS_PATTERN: the bitmap, tiled on the surface's pixels. A monochrome brush keeps its two
-    // indices (Indexed8) and takes the text and background colours when it fills.
-    QImage pattern;
-    bool mono = false;
-};
-
-struct FontSpec {
-    double height = 0;  // below 0: the characters' height; above: the cell's, leading included
-    double escapement = 0;  // tenths of a degree, counter-clockwise from the x axis
-    int weight = 400;
-    bool italic = false, underline = false, strikeOut = false;
-    QString face;
-};
-
-using GdiObject = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec>;
-
-struct DcState {
-    PenSpec pen;
-    BrushSpec brush;
-    FontSpec font;
-    QColor textColor = Qt::black;
-    QColor bkColor = Qt::white;
-    bool opaque = true;
-    bool winding = false;
-    std::uint32_t textAlign = 0;
-    int mapMode = 1;  // MM_TEXT
-    QPointF windowOrg{0, 0}, viewportOrg{0, 0};
-    QSizeF windowExt{1, 1}, viewportExt{1, 1};
-    QTransform world;
-    QPointF position{0, 0};
-    // Where drawing may go, on the surface; none: everywhere. The meta region limits it too.
-    std::optional<QRegion> clip, metaClip;
-};
-
-// How a region combines with the clip (the formats' RGN_ modes).
-enum class ClipMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
-
-// Objects by index: an enhanced metafile names each one's index, a Windows metafile's new
-// object takes the lowest free one.
-class ObjectTable {
-public:
-    void Put(std::uint32_t index, const GdiObject& object) { objects_[index] = object; }
-    void PutInLowestFree(const GdiObject& object);
-    const GdiObject* Find(std::uint32_t index) const;
-    void Delete(std::uint32_t index);
-
-private:
-    std::map<std::uint32_t, GdiObject> objects_;
-    std::set<std::uint32_t> freed_;  // free indices below end_
-    std::uint32_t end_ = 0;          // every index from here on is free
-};
 
 enum class ArcKind { Arc, Chord, Pie };
 

@@ -2,7 +2,9 @@
 #pragma once
 // Metafiles: enhanced metafiles and placeable Windows metafiles, played by a player of our own
 // into the picture area without anti-aliasing.
-#include "Graphics.h"
+#include "Graphic.h"
+
+#include <QSizeF>
 
 #include <string>
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "Pictures.h"
+#include "ReaderTable.h"
 
-#include "Icons.h"
-#include "Jpeg.h"
-#include "Metafile.h"
+#include "BitmapGraphic.h"
+#include "IconGraphic.h"
+#include "JpegGraphic.h"
+#include "MetafileGraphic.h"
 #include "SysUtils.h"
 
 #include "codes/Format.h"
@@ -18,22 +19,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
-
-namespace {
-std::map<std::string, PictureFactory>& Registry() {
-    static std::map<std::string, PictureFactory> pictures;
-    return pictures;
-}
-}  // namespace
-
-void RegisterPictureResource(const std::string& name, PictureFactory factory) { Registry()[name] = factory; }
-
-std::unique_ptr<TGraphic> LoadPictureResource(const std::string& name) {
-    const auto it = Registry().find(name);
-    if (it == Registry().end()) throw EInvalidGraphic("Picture resource " + name + " not found");
-    return it->second();
-}
 
 namespace {
 std::unique_ptr<TGraphic> CreateJpeg() { return std::make_unique<TJPEGImage>(); }

@@ -2,16 +2,12 @@
 #pragma once
 // Icon files: the directory is read at loading, the picture at the standard icon size (or the
 // nearest) at the first drawing, its AND mask or alpha letting the background show through.
-#include "Graphics.h"
+#include "Graphic.h"
+#include "PngReader.h"
 
 #include <string>
 
-inline constexpr const char* SInvalidIcon = "Icon image is not valid";
 inline constexpr int kStandardIconSize = 32;
-
-// A PNG stream's pixels as RGBA with straight alpha, decoded straight into the picture that
-// keeps them, within the picture memory budget; EInvalidGraphic when it cannot be read.
-QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease);
 
 class TIcon : public TGraphic {
 public:

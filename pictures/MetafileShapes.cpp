@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+// Pens, brushes, shapes and paths.
+#include "MetafileCanvas.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kMaxPenWidth = 4096;
+}  // namespace
+
+void MetafileCanvas::ApplyPen() {
+    if (dc_.pen.style == 5) {
+        p_.setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(dc_.pen.color);
+    pen.setWidthF(std::min(std::max(dc_.pen.width * Scale(), 1.0), kMaxPenWidth));
+    pen.setCosmetic(true);
+    const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    pen.setStyle(dc_.pen.style >= 0 && dc_.pen.style < 5 ? styles[dc_.pen.style] : Qt::SolidLine);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p_.setPen(pen);
+}
+
+void MetafileCanvas::ApplyBrush() {
+    if (dc_.brush.style == 1) {
+        p_.setBrush(Qt::NoBrush);
+        return;
+    }
+    if (dc_.brush.style == 2) {
+        const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        p_.setBrush(QBrush(dc_.brush.color, dc_.brush.hatch >= 0 && dc_.brush.hatch < 6 ? hatches[dc_.brush.hatch] : Qt::HorPattern));
+        p_.setBackgroundMode(dc_.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        p_.setBackground(dc_.bkColor);
+        return;
+    }
+    if (dc_.brush.style == 3 && !dc_.brush.pattern.isNull()) {
+        QImage tile = dc_.brush.pattern;
+        if (dc_.brush.mono) {
+            tile.setColorTable({dc_.textColor.rgb(), dc_.bkColor.rgb()});
+            tile = tile.convertToFormat(QImage::Format_RGB32);
+        }
+        p_.setBrush(QBrush(tile));
+        return;
+    }
+    p_.setBrush(dc_.brush.color);
+}
+
+void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
+    const QPainterPath path = Full().map(logical);
+    const QPolygonF outline = path.toFillPolygon();
+    if (!Sane(outline)) return;
+    if (pathOpen_) {
+        path_.addPath(path);
+        return;
+    }
+    if (!UseClip()) return;
+    SpendDrawing(outline.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(path.elementCount()));
+    ApplyPen();
+    if (fill) ApplyBrush();
+    else p_.setBrush(Qt::NoBrush);
+    p_.drawPath(path);
+}
+
+void MetafileCanvas::Polygon(const QPolygonF& poly) {
+    SpendPoints(static_cast<std::size_t>(poly.size()));
+    QPainterPath path;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    path.addPolygon(poly);
+    path.closeSubpath();
+    Shape(path, true);
+}
+
+void MetafileCanvas::PolyPolygon(const std::vector<QPolygonF>& polys) {
+    std::size_t points = 0;
+    for (const auto& poly : polys) points += static_cast<std::size_t>(poly.size());
+    SpendPoints(points);
+    QPainterPath path;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const auto& poly : polys) {
+        path.addPolygon(poly);
+        path.closeSubpath();
+    }
+    Shape(path, true);
+}
+
+void MetafileCanvas::Polyline(const QPolygonF& poly) {
+    SpendPoints(static_cast<std::size_t>(poly.size()));
+    const QPolygonF mapped = Full().map(poly);
+    if (!Sane(mapped) || mapped.isEmpty()) return;
+    if (pathOpen_) {
+        // A line from where the figure stands goes on with it; any other begins a new one.
+        if (path_.elementCount() == 0 || path_.currentPosition() != mapped.front()) path_.moveTo(mapped.front());
+        for (qsizetype i = 1; i < mapped.size(); ++i) path_.lineTo(mapped[i]);
+        return;
+    }
+    if (!UseClip()) return;
+    SpendDrawing(mapped.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(mapped.size()));
+    ApplyPen();
+    p_.drawPolyline(mapped);
+}
+
+void MetafileCanvas::Pixel(const QPointF& at, const QColor& colour) {
+    SpendPoints(1);
+    if (pathOpen_) return;
+    const QPointF device = PageToDevice().map(dc_.world.map(at));
+    // The device pixel's square, as it lands in the destination.
+    const QRectF square = deviceToDest_.mapRect(QRectF(std::floor(device.x()), std::floor(device.y()), 1, 1));
+    if (!Sane(QPolygonF(square)) || !UseClip()) return;
+    SpendDrawing(square, 4);
+    p_.fillRect(square.toAlignedRect(), colour);
+}
+
+void MetafileCanvas::PolyBezier(const QPolygonF& points) {
+    SpendPoints(static_cast<std::size_t>(points.size()));
+    if (points.size() < 4) return;
+    QPainterPath curve;
+    curve.moveTo(points[0]);
+    for (qsizetype i = 1; i + 2 < points.size(); i += 3) curve.cubicTo(points[i], points[i + 1], points[i + 2]);
+    if (pathOpen_) {
+        const QPainterPath mapped = Full().map(curve);
+        if (!Sane(mapped.toFillPolygon())) return;
+        if (path_.elementCount() > 0 && path_.currentPosition() == mapped.elementAt(0)) {
+            for (int i = 1; i + 2 < mapped.elementCount(); i += 3)
+                path_.cubicTo(mapped.elementAt(i), mapped.elementAt(i + 1), mapped.elementAt(i + 2));
+        } else {
+            path_.addPath(mapped);
+        }
+        return;
+    }
+    Shape(curve, false);
+}
+
+// --- paths -----------------------------------------------------------------------------------
+
+void MetafileCanvas::BeginPath() {
+    path_ = QPainterPath();
+    pathOpen_ = true;
+}
+
+void MetafileCanvas::AbortPath() {
+    path_ = QPainterPath();
+    pathOpen_ = false;
+}
+
+void MetafileCanvas::CloseFigure() {
+    if (pathOpen_) path_.closeSubpath();
+}
+
+void MetafileCanvas::MoveTo(const QPointF& to) {
+    dc_.position = to;
+    if (!pathOpen_) return;
+    const QPointF mapped = Full().map(to);
+    if (Sane(QPolygonF({mapped}))) path_.moveTo(mapped);
+}
+
+void MetafileCanvas::DrawPath(bool stroke, bool fill) {
+    QPainterPath path = path_;
+    path_ = QPainterPath();
+    pathOpen_ = false;
+    if (path.isEmpty() || !UseClip()) return;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    SpendDrawing(path.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(path.elementCount()));
+    if (stroke) ApplyPen();
+    else p_.setPen(Qt::NoPen);
+    if (fill) ApplyBrush();
+    else p_.setBrush(Qt::NoBrush);
+    p_.drawPath(path);
+}
+
+
+void MetafileCanvas::LineTo(const QPointF& to) {
+    Polyline(QPolygonF({dc_.position, to}));
+    dc_.position = to;
+}
+
+void MetafileCanvas::Rect(const QRectF& r) {
+    QPainterPath path;
+    path.addRect(r.normalized());
+    Shape(path, true);
+}
+
+void MetafileCanvas::RoundRect(const QRectF& r, double w, double h) {
+    QPainterPath path;
+    path.addRoundedRect(r.normalized(), std::abs(w) / 2, std::abs(h) / 2);
+    Shape(path, true);
+}
+
+void MetafileCanvas::Ellipse(const QRectF& r) {
+    QPainterPath path;
+    path.addEllipse(r.normalized());
+    Shape(path, true);
+}
+
+void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind) {
+    const QRectF r = box.normalized();
+    if (r.width() <= 0 || r.height() <= 0) return;
+    const QPointF c = r.center();
+    const double a0 = std::atan2(-(start.y() - c.y()) * r.width(), (start.x() - c.x()) * r.height()) * 180 / M_PI;
+    const double a1 = std::atan2(-(end.y() - c.y()) * r.width(), (end.x() - c.x()) * r.height()) * 180 / M_PI;
+    double sweep = a1 - a0;
+    if (sweep <= 0) sweep += 360;
+    QPainterPath path;
+    if (kind == ArcKind::Pie) path.moveTo(c);
+    path.arcMoveTo(r, a0);
+    if (kind == ArcKind::Pie) {
+        path.moveTo(c);
+        path.arcTo(r, a0, sweep);
+        path.closeSubpath();
+    } else {
+        path.arcTo(r, a0, sweep);
+        if (kind == ArcKind::Chord) path.closeSubpath();
+    }
+    Shape(path, kind != ArcKind::Arc);
+}

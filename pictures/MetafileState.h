@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The drawing state of a metafile: pens, brushes, fonts, colours, mapping, clip and the object
+// table that holds what the records create.
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRegion>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <variant>
+
+// A Windows metafile's objects: a 16-bit index selects them.
+inline constexpr std::uint32_t kMaxWindowsObjects = 65'535;
+
+struct PenSpec {
+    int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, PS_DASHDOT 3, PS_DASHDOTDOT 4, PS_NULL 5, PS_INSIDEFRAME 6
+    double width = 1;
+    QColor color = Qt::black;
+};
+
+struct BrushSpec {
+    int style = 0;  // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2, BS_PATTERN 3 (a bitmap)
+    int hatch = 0;
+    QColor color = Qt::white;
+    // BS_PATTERN: the bitmap, tiled on the surface's pixels. A monochrome brush keeps its two
+    // indices (Indexed8) and takes the text and background colours when it fills.
+    QImage pattern;
+    bool mono = false;
+};
+
+struct FontSpec {
+    double height = 0;  // below 0: the characters' height; above: the cell's, leading included
+    double escapement = 0;  // tenths of a degree, counter-clockwise from the x axis
+    int weight = 400;
+    bool italic = false, underline = false, strikeOut = false;
+    QString face;
+};
+
+using GdiObject = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec>;
+
+struct DcState {
+    PenSpec pen;
+    BrushSpec brush;
+    FontSpec font;
+    QColor textColor = Qt::black;
+    QColor bkColor = Qt::white;
+    bool opaque = true;
+    bool winding = false;
+    std::uint32_t textAlign = 0;
+    int mapMode = 1;  // MM_TEXT
+    QPointF windowOrg{0, 0}, viewportOrg{0, 0};
+    QSizeF windowExt{1, 1}, viewportExt{1, 1};
+    QTransform world;
+    QPointF position{0, 0};
+    // Where drawing may go, on the surface; none: everywhere. The meta region limits it too.
+    std::optional<QRegion> clip, metaClip;
+};
+
+// How a region combines with the clip (the formats' RGN_ modes).
+enum class ClipMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
+
+// Objects by index: an enhanced metafile names each one's index, a Windows metafile's new
+// object takes the lowest free one.
+class ObjectTable {
+public:
+    void Put(std::uint32_t index, const GdiObject& object) { objects_[index] = object; }
+    void PutInLowestFree(const GdiObject& object);
+    const GdiObject* Find(std::uint32_t index) const;
+    void Delete(std::uint32_t index);
+
+private:
+    std::map<std::uint32_t, GdiObject> objects_;
+    std::set<std::uint32_t> freed_;  // free indices below end_
+    std::uint32_t end_ = 0;          // every index from here on is free
+};

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// Text: the only part of the player that needs fonts.
+#include "MetafileCanvas.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances, const TextBox& box) {
+    SpendText(static_cast<std::size_t>(text.size()));
+    if (!pathOpen_ && !UseClip()) return;
+    const QTransform t = Full();
+    const QRectF boxOnSurface = t.mapRect(box.rect.normalized());
+    const bool boxSane = Sane(QPolygonF(boxOnSurface));
+    if (box.opaque && boxSane && !boxOnSurface.isEmpty() && !pathOpen_) {
+        SpendDrawing(boxOnSurface, 4);
+        p_.fillRect(boxOnSurface, dc_.bkColor);
+    }
+    if (text.isEmpty()) return;
+    const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
+    if (!Sane(QPolygonF({origin}))) return;
+    QFont font(dc_.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : dc_.font.face);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setBold(dc_.font.weight >= 600);
+    font.setItalic(dc_.font.italic);
+    font.setUnderline(dc_.font.underline);
+    font.setStrikeOut(dc_.font.strikeOut);
+    // The system plays a metafile through one transform from its logical units to the surface,
+    // text included: a picture stretched wider than it was recorded has wider letters. The
+    // letters are made at their height on the surface and stretched along the baseline by how
+    // much more (or less) the transform widens than it heightens, turned text as well.
+    const double across = std::hypot(t.m21(), t.m22()), along = std::hypot(t.m11(), t.m12());
+    const double stretch = across > 0 ? std::clamp(along / across, 1.0 / 64, 64.0) : 1.0;
+    // A height of 0 asks for the face's default size; any other keeps its size, however small.
+    double height = dc_.font.height == 0 ? 13 : std::clamp(std::abs(dc_.font.height) * across, 0.25, 2000.0);
+    if (dc_.font.height > 0) {
+        // A cell height: the characters are that much smaller as the face's leading takes.
+        font.setPixelSize(100);
+        const QFontMetricsF probe(font);
+        if (probe.height() > 0) height = height * 100 / probe.height();
+    }
+    // Fonts come in whole pixels; the painter makes up the fraction, so that text keeps the
+    // width the file laid it out for. Below, lengths are in the font's pixels.
+    const int pixels = std::max(static_cast<int>(std::lround(height)), 1);
+    const double fraction = height / pixels;
+    font.setPixelSize(pixels);
+    p_.setFont(font);
+    const QFontMetricsF m(font);
+    // Recorded advances, in logical units along the baseline.
+    const double unit = across / fraction;
+    const bool placed = advances.size() == static_cast<std::size_t>(text.size());
+    double width = 0;
+    if (placed) {
+        for (double a : advances) width += a * unit;
+    } else {
+        width = m.horizontalAdvance(text);
+    }
+    double x = 0, y = 0;
+    const std::uint32_t h = dc_.textAlign & 6, v = dc_.textAlign & 24;
+    if (h == 6) x -= width / 2;         // TA_CENTER
+    else if (h == 2) x -= width;        // TA_RIGHT
+    if (v == 24) y += 0;                // TA_BASELINE
+    else if (v == 8) y -= m.descent();  // TA_BOTTOM
+    else y += m.ascent();               // TA_TOP
+    const double reach = (std::abs(width) + m.height()) * std::max(stretch, 1.0) * fraction;
+    SpendDrawing(QRectF(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach), static_cast<std::size_t>(text.size()));
+    // From the text's own lengths to the surface: on the surface's axes the stretch, the text
+    // turning in logical space first.
+    const QTransform onSurface = QTransform().rotate(-dc_.font.escapement / 10.0) * QTransform::fromScale(stretch * fraction, fraction) *
+                                 QTransform::fromTranslate(origin.x(), origin.y());
+    // The outlines of the characters, in the text's own lengths.
+    const auto outlines = [&] {
+        QPainterPath glyphs;
+        double pen = x;
+        if (placed) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                glyphs.addText(QPointF(pen, y), font, QString(text[i]));
+                pen += advances[static_cast<std::size_t>(i)] * unit;
+            }
+        } else {
+            glyphs.addText(QPointF(pen, y), font, text);
+        }
+        SpendPoints(static_cast<std::size_t>(glyphs.elementCount()));
+        return glyphs;
+    };
+    // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
+    // cache each as a picture of its stretched size.
+    const bool large = stretch > 2 || stretch < 0.5 || height * fraction * std::max(stretch, 1.0) > 256;
+    if (pathOpen_) {
+        // Text between a path's brackets adds the outlines of its characters to the path.
+        path_.addPath(onSurface.map(outlines()));
+    } else {
+        p_.save();
+        if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
+        p_.setTransform(onSurface, true);
+        if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
+        p_.setPen(dc_.textColor);
+        if (large) {
+            p_.fillPath(outlines(), dc_.textColor);
+        } else if (placed) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                p_.drawText(QPointF(x, y), QString(text[i]));
+                x += advances[static_cast<std::size_t>(i)] * unit;
+            }
+        } else {
+            p_.drawText(QPointF(x, y), text);
+        }
+        p_.restore();
+    }
+    // With TA_UPDATECP the text began at the current position, which moves on past it (back
+    // before it when right-aligned): the next piece of text follows on.
+    if ((dc_.textAlign & 1) != 0 && h != 6 && t.isInvertible()) {
+        const QPointF end = onSurface.map(QPointF(h == 2 ? -width : width, 0));
+        const QPointF moved = t.inverted().map(end);
+        if (Sane(QPolygonF({moved}))) dc_.position = moved;
+    }
+}
