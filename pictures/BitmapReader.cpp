@@ -98,14 +98,16 @@ Header ReadHeader(ByteReader& in) {
     return h;
 }
 
-std::vector<QRgb> ReadPalette(ByteReader& in, const Header& h, std::size_t limit) {
+// The colour table. It never runs past `limit` (the pixel data in a file, the end of the header
+// area in a metafile record); in a file, a limit at or before the table's start is no limit.
+std::vector<QRgb> ReadPalette(ByteReader& in, const Header& h, std::size_t limit, bool strict) {
     std::vector<QRgb> palette;
     if (h.bitCount > 8) return palette;
     std::size_t count = h.colorsUsed != 0 ? h.colorsUsed : (1u << h.bitCount);
     if (count > 256) count = 256;
     const std::size_t entry = h.core ? 3 : 4;
-    // A palette never runs into the pixel data.
     if (limit > in.Pos()) count = std::min(count, (limit - in.Pos()) / entry);
+    else if (strict) count = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const int b = in.U8(), g = in.U8(), r = in.U8();
         if (!h.core) in.U8();
@@ -146,7 +148,8 @@ void WalkRle(const unsigned char* data, std::size_t size, bool four, int width, 
         if (value == 0) {  // end of line
             x = 0;
             ++y;
-        } else if (value == 1) {  // end of bitmap
+        } else if (value == 1) {  // end of bitmap: it may stand for the last row's end-of-line only
+            if (y < rows - 1) throw EReadError(SReadError);
             return;
         } else if (value == 2) {  // delta
             if (i + 1 >= size) throw EReadError(SReadError);
@@ -163,10 +166,19 @@ void WalkRle(const unsigned char* data, std::size_t size, bool four, int width, 
     }
 }
 
-QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::size_t pixelsStart, std::size_t pixelsEnd,
-              int rows, QImage* mask, MemoryLease* lease) {
-    const std::vector<QRgb> palette = ReadPalette(in, h, pixelsStart);
-    if (pixelsStart == 0 || pixelsStart < in.Pos()) pixelsStart = in.Pos();
+// Where a DIB's colour table may run to and where its pixels lie.
+struct Layout {
+    std::size_t paletteLimit = 0;
+    bool strictPalette = false;
+    std::size_t pixelsStart = 0;  // 0, or before the table's end: right after the table
+    bool pixelsPlaced = false;    // pixelsStart stands as given
+    std::size_t pixelsEnd = 0;
+};
+
+LeasedImage Decode(const std::string& bytes, ByteReader& in, const Header& h, const Layout& layout, int rows, LeasedImage* mask) {
+    const std::vector<QRgb> palette = ReadPalette(in, h, layout.paletteLimit, layout.strictPalette);
+    std::size_t pixelsStart = layout.pixelsStart, pixelsEnd = layout.pixelsEnd;
+    if (!layout.pixelsPlaced && (pixelsStart == 0 || pixelsStart < in.Pos())) pixelsStart = in.Pos();
     if (pixelsEnd > bytes.size()) pixelsEnd = bytes.size();
     if (pixelsStart > pixelsEnd) throw EReadError(SReadError);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart;
@@ -180,17 +192,17 @@ QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::si
     if (rle) WalkRle(data, size, h.compression == kRLE4, h.width, rows, ignore);
     else if (size / stride < static_cast<std::size_t>(rows)) throw EReadError(SReadError);
 
-    const std::size_t pixelBytes = picture_memory::Bytes(static_cast<std::size_t>(h.width), static_cast<std::size_t>(rows), 3);
-    MemoryLease held(pixelBytes + (mask != nullptr ? pixelBytes / 3 : 0));
-    QImage img(h.width, rows, QImage::Format_RGB888);
-    if (img.isNull()) throw EOutOfMemory(SOutOfMemory);
-    if (lease != nullptr) *lease = std::move(held);
+    // The colours and the mask are leased together before either is made.
+    if (mask != nullptr && !picture_memory::Fits(picture_memory::Bytes(LeasedImage::BytesFor(h.width, rows, QImage::Format_RGB888), 4) / 3))
+        throw EOutOfMemory(SOutOfMemory);
+    LeasedImage pixels(h.width, rows, QImage::Format_RGB888);
+    QImage& img = pixels.Pixels();
     img.fill(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
 
     if (rle) {
         WalkRle(data, size, h.compression == kRLE4, h.width, rows,
                 [&](int x, int y, unsigned index) { Put(img, x, rows - 1 - y, FromPalette(palette, index)); });
-        return img;
+        return pixels;
     }
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     for (int row = 0; row < rows; ++row) {
@@ -219,54 +231,73 @@ QImage Decode(const std::string& bytes, ByteReader& in, const Header& h, std::si
     }
     if (mask != nullptr && h.bitCount == 32) {
         // 32-bit icon pictures carry alpha; where any is set it replaces the AND mask.
-        QImage alpha(h.width, rows, QImage::Format_Grayscale8);
+        LeasedImage alpha(h.width, rows, QImage::Format_Grayscale8);
         bool anyAlpha = false;
         for (int row = 0; row < rows; ++row) {
             const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
-            uchar* dst = alpha.scanLine(h.topDown ? row : rows - 1 - row);
+            uchar* dst = alpha.Pixels().scanLine(h.topDown ? row : rows - 1 - row);
             for (int x = 0; x < h.width; ++x) {
                 dst[x] = static_cast<uchar>(255 - src[4 * x + 3]);
                 anyAlpha = anyAlpha || src[4 * x + 3] != 0;
             }
         }
         if (anyAlpha) {
-            *mask = alpha;
-            return img;
+            *mask = std::move(alpha);
+            return pixels;
         }
     }
     if (mask != nullptr) {
         // The AND mask follows the colours: 1 bit a pixel, rows padded to 4 bytes, bottom up.
         const std::size_t maskStride = ((static_cast<std::size_t>(h.width) + 31) / 32) * 4;
         const std::size_t maskStart = pixelsStart + stride * rows;
-        *mask = QImage(h.width, rows, QImage::Format_Grayscale8);
-        mask->fill(0);
+        *mask = LeasedImage(h.width, rows, QImage::Format_Grayscale8);
+        mask->Pixels().fill(0);
         for (int row = 0; row < rows; ++row) {
             if (maskStart + (row + 1) * maskStride > pixelsEnd) break;  // a missing mask shows all
             const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + maskStart + row * maskStride;
             const int y = h.topDown ? row : rows - 1 - row;
-            uchar* dst = mask->scanLine(y);
+            uchar* dst = mask->Pixels().scanLine(y);
             for (int x = 0; x < h.width; ++x) dst[x] = ((src[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0;
         }
     }
-    return img;
+    return pixels;
 }
 
 }  // namespace
 
-QImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, QImage* mask,
-               MemoryLease* lease) {
+LeasedImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, LeasedImage* mask) {
     ByteReader in(bytes, offset);
     Header h = ReadHeader(in);
     const int rows = heightOverride > 0 ? std::min(heightOverride, h.height) : h.height;
-    return Decode(bytes, in, h, 0, pixelsEnd, rows, mask, lease);
+    Layout layout;
+    layout.pixelsEnd = pixelsEnd;
+    return Decode(bytes, in, h, layout, rows, mask);
 }
 
-QImage ReadBitmapFile(const std::string& bytes, MemoryLease* lease) {
+LeasedImage ReadDib(const std::string& bytes, const DibPlace& place) {
+    if (place.infoEnd > bytes.size() || place.infoAt > place.infoEnd) throw EReadError(SReadError);
+    ByteReader in(bytes, place.infoAt);
+    Header h = ReadHeader(in);
+    if (in.Pos() > place.infoEnd) throw EReadError(SReadError);
+    Layout layout;
+    layout.paletteLimit = place.infoEnd;
+    layout.strictPalette = true;
+    layout.pixelsStart = place.bitsAt;
+    layout.pixelsPlaced = true;
+    layout.pixelsEnd = place.bitsEnd;
+    return Decode(bytes, in, h, layout, h.height, nullptr);
+}
+
+LeasedImage ReadBitmapFile(const std::string& bytes) {
     ByteReader in(bytes);
     in.Need(14);  // the file header is read whole before its signature is looked at
     if (bytes[0] != 'B' || bytes[1] != 'M') Invalid();
     in.Skip(10);
     const std::uint32_t offBits = in.U32();
     const Header h = ReadHeader(in);
-    return Decode(bytes, in, h, offBits, bytes.size(), h.height, nullptr, lease);
+    Layout layout;
+    layout.paletteLimit = offBits;
+    layout.pixelsStart = offBits;
+    layout.pixelsEnd = bytes.size();
+    return Decode(bytes, in, h, layout, h.height, nullptr);
 }

@@ -48,9 +48,16 @@ std::vector<QPolygonF> PolyPolys(MetafileRecord& r, bool small) {
     return out;
 }
 
-// The bitmap's header and its bits, which a record may keep apart, as one DIB.
-std::string Dib(const MetafileRecord& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits) {
-    return r.Bytes(offBmi, cbBmi) + r.Bytes(offBits, cbBits);
+// The bitmap's header and its bits, which a record keeps apart, where they lie in the file: the
+// bits start at their own offset, whatever lies between the colour table and them.
+DibRef Dib(const MetafileRecord& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits) {
+    DibRef dib;
+    dib.bytes = &r.FileBytes();
+    dib.place.infoAt = r.InFile(offBmi, cbBmi);
+    dib.place.infoEnd = dib.place.infoAt + cbBmi;
+    dib.place.bitsAt = r.InFile(offBits, cbBits);
+    dib.place.bitsEnd = dib.place.bitsAt + cbBits;
+    return dib;
 }
 
 void StretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
@@ -61,7 +68,7 @@ void StretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
     r.U32();  // usage
     const std::uint32_t rop = r.U32();
     const double cx = r.I32(), cy = r.I32();
-    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys, true}, rop);
 }
 
 // BitBlt, StretchBlt, AlphaBlend and TransparentBlt share one layout; the raster operation's
@@ -101,7 +108,7 @@ void SetDIBitsToDevice(MetafileCanvas& canvas, MetafileRecord& r) {
     const double x = r.I32(), y = r.I32();
     const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
     const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cxs, cys), {xs, ys, cxs, cys});
+    canvas.Dib(Dib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cxs, cys), {xs, ys, cxs, cys, true});
 }
 
 void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
@@ -307,7 +314,7 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
             const std::uint32_t index = r.U32();
             r.U32();  // usage
             const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-            canvas.Objects().Put(index, canvas.PatternBrush(r.Bytes(offBmi, cbBmi), r.Bytes(offBits, cbBits), type == EmfRecord::CreateMonoBrush));
+            canvas.Objects().Put(index, canvas.PatternBrush(Dib(r, offBmi, cbBmi, offBits, cbBits), type == EmfRecord::CreateMonoBrush));
             return true;
         }
         case EmfRecord::ExtCreateFontIndirectW: {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Graphic.h"
 
+#include "Pixels.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -50,13 +52,14 @@ void DrawAtOwnSize(TGraphic& graphic, QRgb background, const std::function<void(
     const int w = std::max(graphic.Width(), 1), h = std::max(graphic.Height(), 1);
     constexpr std::size_t kBandPixels = std::size_t{1} << 20;
     const int rows = graphic.DrawsInBands() ? static_cast<int>(std::clamp<std::size_t>(kBandPixels / static_cast<std::size_t>(w), 1, static_cast<std::size_t>(h))) : h;
-    const MemoryLease lease(picture_memory::Bytes(static_cast<std::size_t>(w), static_cast<std::size_t>(rows), 4));
-    QImage band(w, rows, QImage::Format_RGB32);
-    if (band.isNull()) throw EOutOfMemory(SOutOfMemory);
+    LeasedImage band(w, rows, QImage::Format_RGB32);
     for (int top = 0; top < h; top += rows) {
-        if (h - top < rows) band = band.copy(0, 0, w, h - top);
-        band.fill(background);
-        graphic.Draw(band, TRect{0, -top, w, h - top}, false);
-        sink(band, top);
+        if (h - top < rows) {  // the last band, shorter
+            band = LeasedImage();
+            band = LeasedImage(w, h - top, QImage::Format_RGB32);
+        }
+        band.Pixels().fill(background);
+        graphic.Draw(band.Pixels(), TRect{0, -top, w, h - top}, false);
+        sink(band.Image(), top);
     }
 }

@@ -15,9 +15,9 @@ namespace {
 [[noreturn]] void Invalid() { throw EInvalidGraphic(SInvalidIcon); }
 
 // A DIB's colours and the transparency of its mask or alpha, as RGBA with straight alpha.
-QImage Combined(const QImage& colours, const QImage& transparency) {
-    QImage pixels(colours.size(), QImage::Format_RGBA8888);
-    if (pixels.isNull()) throw EOutOfMemory(SOutOfMemory);
+LeasedImage Combined(const QImage& colours, const QImage& transparency) {
+    LeasedImage combined(colours.width(), colours.height(), QImage::Format_RGBA8888);
+    QImage& pixels = combined.Pixels();
     for (int y = 0; y < colours.height(); ++y) {
         const uchar* c = colours.constScanLine(y);
         const uchar* t = transparency.isNull() ? nullptr : transparency.constScanLine(y);
@@ -29,7 +29,7 @@ QImage Combined(const QImage& colours, const QImage& transparency) {
             out[4 * x + 3] = static_cast<uchar>(t != nullptr ? 255 - t[x] : 255);
         }
     }
-    return pixels;
+    return combined;
 }
 
 }  // namespace
@@ -37,8 +37,7 @@ QImage Combined(const QImage& colours, const QImage& transparency) {
 void TIcon::LoadFromBytes(std::string bytes) {
     data_ = std::move(bytes);
     decodeTried_ = false;
-    pixels_ = QImage();
-    lease_.Release();
+    pixels_ = LeasedImage();
     ByteReader in(data_);
     in.U16();  // reserved
     const std::uint16_t type = in.U16();
@@ -72,7 +71,7 @@ void TIcon::Decode() {
     const std::size_t end = size_ > data_.size() - offset_ ? data_.size() : offset_ + size_;
     const auto* at = reinterpret_cast<const unsigned char*>(data_.data()) + offset_;
     if (end - offset_ >= 8 && std::memcmp(at, "\x89PNG\r\n\x1A\n", 8) == 0) {
-        pixels_ = DecodePng(at, end - offset_, lease_);
+        pixels_ = DecodePng(at, end - offset_);
         return;
     }
     try {
@@ -81,12 +80,9 @@ void TIcon::Decode() {
         in.Skip(8);
         const std::int32_t height = in.I32();
         const int dibHeight = height == INT32_MIN ? 0 : std::abs(height);
-        QImage transparency;
-        MemoryLease dibLease;
-        const QImage colours = ReadDib(data_, offset_, end, std::max(dibHeight / 2, 1), &transparency, &dibLease);
-        MemoryLease held(picture_memory::Bytes(static_cast<std::size_t>(colours.width()), static_cast<std::size_t>(colours.height()), 4));
-        pixels_ = Combined(colours, transparency);
-        lease_ = std::move(held);
+        LeasedImage transparency;
+        const LeasedImage colours = ReadDib(data_, offset_, end, std::max(dibHeight / 2, 1), &transparency);
+        pixels_ = Combined(colours.Image(), transparency.Image());
     } catch (const EInvalidGraphic&) {
         Invalid();
     }
@@ -94,26 +90,27 @@ void TIcon::Decode() {
 
 void TIcon::Draw(QImage& surface, const TRect& dest, bool stretch) {
     if (!decodeTried_) Decode();
-    if (pixels_.isNull()) return;
-    DrawScaled(surface, dest, stretch ? kStandardIconSize : pixels_.width(), stretch ? kStandardIconSize : pixels_.height());
+    if (pixels_.IsNull()) return;
+    DrawScaled(surface, dest, stretch ? kStandardIconSize : pixels_.Width(), stretch ? kStandardIconSize : pixels_.Height());
 }
 
 void TIcon::DrawPreview(QImage& surface, const TRect& dest) {
     if (!decodeTried_) Decode();
-    if (pixels_.isNull()) return;
+    if (pixels_.IsNull()) return;
     DrawScaled(surface, dest, dest.Right - dest.Left, dest.Bottom - dest.Top);
 }
 
 void TIcon::DrawScaled(QImage& surface, const TRect& dest, int w, int h) const {
     if (w <= 0 || h <= 0) return;
+    const QImage& pixels = pixels_.Image();
     const int y0 = std::max(dest.Top, 0), y1 = static_cast<int>(std::min<long long>(static_cast<long long>(dest.Top) + h, surface.height()));
     const int x0 = std::max(dest.Left, 0), x1 = static_cast<int>(std::min<long long>(static_cast<long long>(dest.Left) + w, surface.width()));
     for (int ty = y0; ty < y1; ++ty) {
-        const int sy = static_cast<int>(static_cast<long long>(ty - dest.Top) * pixels_.height() / h);
-        const uchar* src = pixels_.constScanLine(sy);
+        const int sy = static_cast<int>(static_cast<long long>(ty - dest.Top) * pixels.height() / h);
+        const uchar* src = pixels.constScanLine(sy);
         auto* out = reinterpret_cast<QRgb*>(surface.scanLine(ty));
         for (int tx = x0; tx < x1; ++tx) {
-            const uchar* p = src + 4 * (static_cast<long long>(tx - dest.Left) * pixels_.width() / w);
+            const uchar* p = src + 4 * (static_cast<long long>(tx - dest.Left) * pixels.width() / w);
             const int see = 255 - p[3];  // how much of the background shows
             const QRgb under = out[tx];
             const auto mix = [&](int fore, int back) { return (fore * (255 - see) + back * see + 127) / 255; };

@@ -3,6 +3,7 @@
 // Icon files: the directory is read at loading, the picture at the standard icon size (or the
 // nearest) at the first drawing, its AND mask or alpha letting the background show through.
 #include "Graphic.h"
+#include "Pixels.h"
 #include "PngReader.h"
 
 #include <string>
@@ -29,6 +30,5 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool decodeTried_ = false;
-    QImage pixels_;  // RGBA, straight alpha: 0 where the background shows through
-    MemoryLease lease_;
+    LeasedImage pixels_;  // RGBA, straight alpha: 0 where the background shows through
 };

@@ -5,19 +5,18 @@ void TJPEGImage::LoadFromBytes(std::string bytes) {
     data_ = std::move(bytes);
     header_ = {};
     decodeTried_ = failed_ = false;
-    full_ = sampled_ = QImage();
-    fullLease_.Release();
-    sampledLease_.Release();
+    full_ = LeasedImage();
+    sampled_ = LeasedImage();
     if (data_.empty()) return;  // no header to read; the first drawing reports it
-    header_ = ReadJpegHeader(data_);
+    header_ = ReadJpegHeader(Data(), data_.size());
 }
 
-bool TJPEGImage::Decode(QImage& target, MemoryLease& lease, const QSize& sampledTo) {
+bool TJPEGImage::Decode(LeasedImage& target, const QSize& sampledTo) {
     if (failed_) return false;
     const bool first = !decodeTried_;
     decodeTried_ = true;
     try {
-        target = DecodeJpeg(data_, header_, sampledTo, lease);
+        target = DecodeJpeg(Data(), data_.size(), header_, sampledTo);  // replaced only on success
         return true;
     } catch (const Exception&) {
         failed_ = true;
@@ -27,18 +26,18 @@ bool TJPEGImage::Decode(QImage& target, MemoryLease& lease, const QSize& sampled
 }
 
 const QImage& TJPEGImage::Bitmap() {
-    if (full_.isNull()) Decode(full_, fullLease_, QSize());
-    return full_;
+    if (full_.IsNull()) Decode(full_, QSize());
+    return full_.Image();
 }
 
 void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) {
     const QSize area(dest.Right - dest.Left, dest.Bottom - dest.Top);
-    const bool sample = stretch && full_.isNull() && area.width() > 0 && area.height() > 0 &&
+    const bool sample = stretch && full_.IsNull() && area.width() > 0 && area.height() > 0 &&
                         static_cast<long long>(area.width()) * area.height() < static_cast<long long>(Width()) * Height();
     if (!sample) {
         DrawPixels(Bitmap(), surface, dest, stretch);
         return;
     }
-    if (sampled_.size() != area && !Decode(sampled_, sampledLease_, area)) return;
-    StretchNearest(sampled_, surface, dest);
+    if (sampled_.Image().size() != area && !Decode(sampled_, area)) return;
+    StretchNearest(sampled_.Image(), surface, dest);
 }

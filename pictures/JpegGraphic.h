@@ -23,13 +23,12 @@ public:
 
 private:
     // Runs the decoder once; the first failure is raised, later calls return false.
-    bool Decode(QImage& target, MemoryLease& lease, const QSize& sampledTo);
+    bool Decode(LeasedImage& target, const QSize& sampledTo);
+    const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(data_.data()); }
     std::string data_;
     JpegHeader header_;
     bool decodeTried_ = false;
     bool failed_ = false;
-    QImage full_;
-    MemoryLease fullLease_;
-    QImage sampled_;  // what a stretched drawing at sampled_.size() shows, pixel for pixel
-    MemoryLease sampledLease_;
+    LeasedImage full_;
+    LeasedImage sampled_;  // what a stretched drawing at its size shows, pixel for pixel
 };

@@ -113,8 +113,6 @@ Outcome RunDecoder(const unsigned char* data, unsigned long size, const RowSink*
     return outcome;
 }
 
-const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-
 // Full rows, decoded straight into a picture of the decoder's size.
 JSAMPLE* FullRow(void* context, int line) { return static_cast<QImage*>(context)->scanLine(line); }
 
@@ -148,8 +146,8 @@ void TakeSampledRow(void* context, int line, const JSAMPLE* rgb) {
 
 void RaiseJpegError(int code) { throw EJPEG(Format(SJPEGError, {IntToStr(code)})); }
 
-JpegHeader ReadJpegHeader(const std::string& bytes) {
-    const Outcome o = RunDecoder(Bytes(bytes), bytes.size(), nullptr, nullptr);
+JpegHeader ReadJpegHeader(const unsigned char* data, std::size_t size) {
+    const Outcome o = RunDecoder(data, size, nullptr, nullptr);
     if (o.code != 0) RaiseJpegError(o.code);
     // Refused here rather than at the decoding when the decode could never fit.
     if (picture_memory::Bytes(static_cast<std::size_t>(o.width), static_cast<std::size_t>(o.height), 3) > picture_memory::Limit() ||
@@ -158,16 +156,15 @@ JpegHeader ReadJpegHeader(const std::string& bytes) {
     return {o.width, o.height};
 }
 
-QImage DecodeJpeg(const std::string& bytes, const JpegHeader& header, const QSize& sampledTo, MemoryLease& lease) {
+LeasedImage DecodeJpeg(const unsigned char* data, std::size_t bytes, const JpegHeader& header, const QSize& sampledTo) {
     const int width = header.width, height = header.height;
     if (width <= 0 || height <= 0) {
-        const Outcome o = RunDecoder(Bytes(bytes), bytes.size(), nullptr, nullptr);
+        const Outcome o = RunDecoder(data, bytes, nullptr, nullptr);
         RaiseJpegError(o.code);
     }
     const QSize size = sampledTo.isValid() ? sampledTo : QSize(width, height);
-    MemoryLease pixels(picture_memory::Bytes(static_cast<std::size_t>(size.width()), static_cast<std::size_t>(size.height()), 3));
-    QImage image(size, QImage::Format_RGB888);
-    if (image.isNull()) throw EOutOfMemory(SOutOfMemory);
+    LeasedImage pixels(size.width(), size.height(), QImage::Format_RGB888);
+    QImage& image = pixels.Pixels();
     Sampler sampler{&image, width, height, {}, {}, 0};
     RowSink sink{&FullRow, nullptr, &image};
     if (sampledTo.isValid()) {
@@ -178,14 +175,13 @@ QImage DecodeJpeg(const std::string& bytes, const JpegHeader& header, const QSiz
         sink = RowSink{&ScratchRow, &TakeSampledRow, &sampler};
     }
     MemoryLease working;
-    const Outcome o = RunDecoder(Bytes(bytes), bytes.size(), &sink, &working);
+    const Outcome o = RunDecoder(data, bytes, &sink, &working);
     if (o.outOfMemory) throw EOutOfMemory(SOutOfMemory);
     if (o.code != 0) RaiseJpegError(o.code);
-    lease = std::move(pixels);
-    return image;
+    return pixels;
 }
 
-QImage DecodeJpeg(const std::string& bytes, MemoryLease& lease) {
-    const JpegHeader header = bytes.empty() ? JpegHeader{} : ReadJpegHeader(bytes);
-    return DecodeJpeg(bytes, header, QSize(), lease);
+LeasedImage DecodeJpeg(const unsigned char* data, std::size_t size) {
+    const JpegHeader header = size == 0 ? JpegHeader{} : ReadJpegHeader(data, size);
+    return DecodeJpeg(data, size, header, QSize());
 }

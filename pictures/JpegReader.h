@@ -3,12 +3,11 @@
 // The one driver of libjpeg: the header, and the pixels at full size or sampled to a smaller
 // size, with the floating-point inverse DCT, within the picture memory budget and a limit of
 // scans.
-#include "PictureMemory.h"
+#include "Pixels.h"
 
-#include <QImage>
 #include <QSize>
 
-#include <string>
+#include <cstddef>
 
 inline constexpr const char* SJPEGError = "JPEG error #%d";
 // A progressive picture with more scans than this is refused as damaged data: each scan walks
@@ -24,10 +23,10 @@ struct JpegHeader {
 [[noreturn]] void RaiseJpegError(int code);
 // The header; EJPEG when the library rejects it, EOutOfMemory when decoding the picture could
 // never fit the budget.
-JpegHeader ReadJpegHeader(const std::string& bytes);
+JpegHeader ReadJpegHeader(const unsigned char* data, std::size_t size);
 // The 24-bit pixels of a picture whose header was read: at full size, or (when `sampledTo` is
-// valid) only the rows and columns a nearest-neighbour stretch to that size shows. `lease`
-// receives the pixels' share of the budget. EJPEG or EOutOfMemory on failure.
-QImage DecodeJpeg(const std::string& bytes, const JpegHeader& header, const QSize& sampledTo, MemoryLease& lease);
+// valid) only the rows and columns a nearest-neighbour stretch to that size shows. EJPEG or
+// EOutOfMemory on failure.
+LeasedImage DecodeJpeg(const unsigned char* data, std::size_t size, const JpegHeader& header, const QSize& sampledTo);
 // Header and full-size pixels in one: for a JPEG stream inside another format.
-QImage DecodeJpeg(const std::string& bytes, MemoryLease& lease);
+LeasedImage DecodeJpeg(const unsigned char* data, std::size_t size);

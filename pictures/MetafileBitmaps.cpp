@@ -10,29 +10,91 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
-// A DIB's pixels. Its bits may be a whole JPEG or PNG stream (compression BI_JPEG, BI_PNG), as
-// office programs store the pictures in their charts.
-QImage DibPixels(const std::string& dib, MemoryLease& lease) {
-    constexpr std::uint32_t kJpeg = 4, kPng = 5;
-    if (dib.size() >= 40) {
-        const auto u32 = [&](std::size_t at) {
-            std::uint32_t v = 0;
-            std::memcpy(&v, dib.data() + at, 4);
-            return v;
-        };
-        const std::uint32_t headerSize = u32(0), compression = u32(16), coloursUsed = u32(32);
-        const std::size_t start = std::min<std::size_t>(dib.size(), std::size_t{headerSize} + 4 * std::size_t{std::min(coloursUsed, 256u)});
-        if (headerSize >= 40 && compression == kPng)
-            return DecodePng(reinterpret_cast<const unsigned char*>(dib.data()) + start, dib.size() - start, lease);
-        if (headerSize >= 40 && compression == kJpeg) {
-            return DecodeJpeg(dib.substr(start), lease);
-        }
+
+// What a DIB's header says of it.
+struct DibFacts {
+    std::uint32_t headerSize = 0, compression = 0, coloursUsed = 0;
+    std::int32_t width = 0, height = 0;
+    int bitsPerPixel = 0;
+};
+
+bool ReadFacts(const DibRef& dib, DibFacts& facts) {
+    const std::string& bytes = *dib.bytes;
+    const std::size_t at = dib.place.infoAt, end = dib.place.infoEnd;
+    if (end > bytes.size() || at > end || end - at < 16) return false;
+    const auto u32 = [&](std::size_t i) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at + i, 4);
+        return v;
+    };
+    facts.headerSize = u32(0);
+    if (facts.headerSize == 12) {  // OS/2 core header
+        facts.width = static_cast<std::uint16_t>(u32(4));
+        facts.height = static_cast<std::int16_t>(u32(4) >> 16);
+        facts.bitsPerPixel = static_cast<std::uint16_t>(u32(8) >> 16);
+        return true;
     }
-    return ReadDib(dib, 0, dib.size(), 0, nullptr, &lease);
+    facts.width = static_cast<std::int32_t>(u32(4));
+    facts.height = static_cast<std::int32_t>(u32(8));
+    facts.bitsPerPixel = static_cast<std::uint16_t>(u32(12) >> 16);
+    if (end - at >= 36) {
+        facts.compression = u32(16);
+        facts.coloursUsed = u32(32);
+    }
+    return true;
 }
+
+constexpr std::uint32_t kJpeg = 4, kPng = 5;
+
+// Where the bits of a DIB lie: where the record puts them, or right after the colour table.
+std::pair<std::size_t, std::size_t> Bits(const DibRef& dib, const DibFacts& facts) {
+    if (!dib.bitsFollowTable) return {dib.place.bitsAt, dib.place.bitsEnd};
+    const std::size_t start = std::min<std::size_t>(dib.place.bitsEnd, dib.place.infoAt + std::size_t{facts.headerSize} + 4 * std::size_t{std::min(facts.coloursUsed, 256u)});
+    return {start, dib.place.bitsEnd};
+}
+
+// A DIB's pixels. Its bits may be a whole JPEG or PNG stream (compression BI_JPEG, BI_PNG), as
+// office programs store the pictures in their charts. The size is taken from what will be
+// decoded (the stream's own header for JPEG and PNG) before anything is: larger than `maxSide`
+// on a side gives a null picture, and each pixel costs `spend` a unit of work.
+LeasedImage DibPixels(const DibRef& dib, int maxSide, const std::function<void(double)>& spend) {
+    DibFacts facts;
+    const bool known = ReadFacts(dib, facts) && facts.headerSize >= 40;
+    const auto [bitsAt, bitsEnd] = Bits(dib, facts);
+    const auto* bits = reinterpret_cast<const unsigned char*>(dib.bytes->data()) + std::min(bitsAt, dib.bytes->size());
+    const std::size_t bitsSize = bitsEnd > bitsAt && bitsEnd <= dib.bytes->size() ? bitsEnd - bitsAt : 0;
+    const auto allow = [&](long long width, long long height) {
+        width = std::abs(width);
+        height = std::abs(height);
+        if (width > maxSide || height > maxSide) return false;
+        spend(static_cast<double>(width) * static_cast<double>(height));
+        return true;
+    };
+    if (known && facts.compression == kPng) {
+        int width = 0, height = 0;
+        if (PngSize(bits, bitsSize, width, height) && !allow(width, height)) return {};
+        return DecodePng(bits, bitsSize);
+    }
+    if (known && facts.compression == kJpeg) {
+        if (bitsSize > 0) {
+            const JpegHeader header = ReadJpegHeader(bits, bitsSize);
+            if (!allow(header.width, header.height)) return {};
+        }
+        return DecodeJpeg(bits, bitsSize);
+    }
+    if (!allow(facts.width, facts.height)) return {};
+    if (dib.bitsFollowTable) return ReadDib(*dib.bytes, dib.place.infoAt, dib.place.bitsEnd, 0, nullptr);
+    return ReadDib(*dib.bytes, dib.place);
+}
+
+constexpr int kNoLimit = std::numeric_limits<int>::max();
+
 }  // namespace
 
 namespace {
@@ -60,50 +122,51 @@ std::optional<QPainter::CompositionMode> SourceMode(std::uint32_t rop) {
 constexpr int kMaxPatternSide = 256;  // patterns are a few pixels; a larger one is not a pattern
 
 // The indices of a monochrome DIB, 0 and 1, as an Indexed8 image; null when it is not one.
-QImage MonoIndices(const std::string& info, const std::string& bits) {
-    if (info.size() < 16) return {};
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(info[i]); };
-    const auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(at(i) | at(i + 1) << 8 | at(i + 2) << 16 | std::uint32_t(at(i + 3)) << 24); };
-    const std::int32_t width = i32(4), height = i32(8);
-    const int bitsPerPixel = at(14) | at(15) << 8;
-    if (bitsPerPixel != 1 || width <= 0 || width > kMaxPatternSide || height == 0 || height < -kMaxPatternSide || height > kMaxPatternSide)
+LeasedImage MonoIndices(const DibRef& dib) {
+    DibFacts facts;
+    if (!ReadFacts(dib, facts) || facts.headerSize < 16) return {};
+    const std::int32_t width = facts.width, height = facts.height;
+    if (facts.bitsPerPixel != 1 || width <= 0 || width > kMaxPatternSide || height == 0 || height < -kMaxPatternSide || height > kMaxPatternSide)
         return {};
+    const auto [bitsAt, bitsEnd] = Bits(dib, facts);
     const int rows = std::abs(height);
     const std::size_t stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
-    if (bits.size() < stride * static_cast<std::size_t>(rows)) return {};
-    QImage image(width, rows, QImage::Format_Indexed8);
+    if (bitsEnd > dib.bytes->size() || bitsAt > bitsEnd || bitsEnd - bitsAt < stride * static_cast<std::size_t>(rows)) return {};
+    LeasedImage indices(width, rows, QImage::Format_Indexed8);
+    QImage& image = indices.Pixels();
     image.setColorCount(2);
     for (int row = 0; row < rows; ++row) {
         const int y = height > 0 ? rows - 1 - row : row;  // bottom-up unless the height is negative
-        const auto* line = reinterpret_cast<const unsigned char*>(bits.data()) + stride * static_cast<std::size_t>(row);
-        for (int x = 0; x < width; ++x) image.setPixel(x, y, (line[x / 8] >> (7 - x % 8)) & 1);
+        const auto* line = reinterpret_cast<const unsigned char*>(dib.bytes->data()) + bitsAt + stride * static_cast<std::size_t>(row);
+        uchar* out = image.scanLine(y);
+        for (int x = 0; x < width; ++x) out[x] = static_cast<uchar>((line[x / 8] >> (7 - x % 8)) & 1);
     }
-    return image;
+    return indices;
 }
 }  // namespace
 
-BrushSpec MetafileCanvas::PatternBrush(const std::string& info, const std::string& bits, bool mono) {
+BrushSpec MetafileCanvas::PatternBrush(const DibRef& dib, bool mono) {
     BrushSpec brush;
     brush.style = 3;
     brush.color = dc_.bkColor;
-    if (mono) {
-        brush.pattern = MonoIndices(info, bits);
-        brush.mono = true;
-        if (brush.pattern.isNull()) brush.style = 0;
-        return brush;
-    }
-    QImage image;
-    MemoryLease lease;
+    auto pattern = std::make_shared<PatternSpec>();
     try {
-        image = DibPixels(info + bits, lease);
+        if (mono) {
+            pattern->image = MonoIndices(dib);
+            pattern->mono = true;
+        } else {
+            LeasedImage pixels = DibPixels(dib, kMaxPatternSide, [this](double count) { SpendDecoding(count); });
+            if (!pixels.IsNull() && pixels.Width() <= kMaxPatternSide && pixels.Height() <= kMaxPatternSide)
+                pattern->image = LeasedImage::Converted(pixels.Image(), QImage::Format_RGB32);
+        }
     } catch (const Exception&) {
-        image = QImage();
+        pattern->image = LeasedImage();
     }
-    if (image.isNull() || image.width() > kMaxPatternSide || image.height() > kMaxPatternSide) {
+    if (pattern->image.IsNull()) {
         brush.style = 0;
         return brush;
     }
-    brush.pattern = image.convertToFormat(QImage::Format_RGB32);
+    brush.pattern = std::move(pattern);
     return brush;
 }
 
@@ -134,78 +197,85 @@ void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
 
 namespace {
 // The alpha bytes of a 32-bit, uncompressed DIB, laid over its pixels (which AlphaBlend takes as
-// premultiplied); the pixels as they are when the DIB is anything else.
-QImage WithSourceAlpha(const std::string& dib, const QImage& pixels) {
-    if (dib.size() < 40) return pixels;
-    std::uint32_t headerSize = 0, compression = 0;
-    std::int32_t width = 0, height = 0;
-    std::uint16_t bitsPerPixel = 0;
-    std::memcpy(&headerSize, dib.data(), 4);
-    std::memcpy(&width, dib.data() + 4, 4);
-    std::memcpy(&height, dib.data() + 8, 4);
-    std::memcpy(&bitsPerPixel, dib.data() + 14, 2);
-    std::memcpy(&compression, dib.data() + 16, 4);
-    if (headerSize < 40 || bitsPerPixel != 32 || compression != 0 || width != pixels.width() || std::abs(height) != pixels.height()) return pixels;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4, rows = static_cast<std::size_t>(pixels.height());
-    if (headerSize > dib.size() || (dib.size() - headerSize) / rowBytes < rows) return pixels;
-    QImage out(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+// premultiplied); null when the DIB is anything else, which is drawn as it is.
+LeasedImage WithSourceAlpha(const DibRef& dib, const QImage& pixels) {
+    DibFacts facts;
+    if (!ReadFacts(dib, facts) || facts.headerSize < 40 || facts.bitsPerPixel != 32 || facts.compression != 0 ||
+        facts.width != pixels.width() || std::abs(facts.height) != pixels.height())
+        return {};
+    const auto [bitsAt, bitsEnd] = Bits(dib, facts);
+    const std::size_t rowBytes = static_cast<std::size_t>(facts.width) * 4, rows = static_cast<std::size_t>(pixels.height());
+    if (bitsEnd > dib.bytes->size() || bitsAt > bitsEnd || (bitsEnd - bitsAt) / rowBytes < rows) return {};
+    LeasedImage blended(pixels.width(), pixels.height(), QImage::Format_ARGB32_Premultiplied);
+    QImage& out = blended.Pixels();
     for (int y = 0; y < pixels.height(); ++y) {
-        const std::size_t row = height > 0 ? rows - 1 - static_cast<std::size_t>(y) : static_cast<std::size_t>(y);
-        const auto* line = reinterpret_cast<const unsigned char*>(dib.data()) + headerSize + row * rowBytes;
-        for (int x = 0; x < width; ++x) {
+        const std::size_t row = facts.height > 0 ? rows - 1 - static_cast<std::size_t>(y) : static_cast<std::size_t>(y);
+        const auto* line = reinterpret_cast<const unsigned char*>(dib.bytes->data()) + bitsAt + row * rowBytes;
+        for (int x = 0; x < facts.width; ++x) {
             const int a = line[4 * x + 3];
             const QRgb c = pixels.pixel(x, y);
             out.setPixel(x, y, qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a));
         }
     }
-    return out;
+    return blended;
 }
 }  // namespace
 
-void MetafileCanvas::Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how) {
-    const std::uint32_t rop = how.rop;
+void MetafileCanvas::Dib(const DibRef& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how) {
     const QRectF target = Full().mapRect(dest);
     if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
     SpendDrawing(target, 0);
-    QImage image;
-    MemoryLease lease;  // the bitmap's pixels, held while they are drawn
+    // A bitmap that cannot be read, or whose copies do not fit the memory budget, draws nothing.
     try {
-        image = DibPixels(dib, lease);
+        DrawDib(dib, target, src, how);
     } catch (const Exception&) {
-        return;
     }
-    // Source rectangles count rows from the bottom of the bitmap; clamp before Qt sees them.
+}
+
+void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how) {
+    const std::uint32_t rop = how.rop;
+    const LeasedImage pixels = DibPixels(dib, kNoLimit, [this](double count) { SpendDecoding(count); });  // held while drawn
+    if (pixels.IsNull()) return;
+    const QImage& image = pixels.Image();
+    DibFacts facts;
+    const bool bottomUp = !ReadFacts(dib, facts) || facts.height >= 0;
+    // Clamped before Qt sees them.
+    const long long height = image.height();
+    const long long top = src.dibRows && bottomUp ? height - src.y - src.h : src.y;
     const long long x0 = std::clamp(src.x, 0LL, static_cast<long long>(image.width()));
     const long long x1 = std::clamp(src.x + src.w, 0LL, static_cast<long long>(image.width()));
-    const long long y0 = std::clamp(image.height() - src.y - src.h, 0LL, static_cast<long long>(image.height()));
-    const long long y1 = std::clamp(image.height() - src.y, 0LL, static_cast<long long>(image.height()));
+    const long long y0 = std::clamp(top, 0LL, height);
+    const long long y1 = std::clamp(top + src.h, 0LL, height);
     QRect from(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
     if (from.isEmpty()) from = image.rect();
     if (how.constantAlpha >= 0 || how.transparent) {
+        LeasedImage blended;
         if (how.transparent) {
-            image = image.convertToFormat(QImage::Format_ARGB32);
+            blended = LeasedImage::Converted(image, QImage::Format_ARGB32);
             const QRgb key = *how.transparent & 0xFFFFFF;
-            for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x)
+            QImage& keyed = blended.Pixels();
+            for (int y = 0; y < keyed.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+                for (int x = 0; x < keyed.width(); ++x)
                     if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
             }
         } else if (how.sourceAlpha) {
-            image = WithSourceAlpha(dib, image);
+            blended = WithSourceAlpha(dib, image);
         }
         p_.save();
         if (how.constantAlpha >= 0) p_.setOpacity(how.constantAlpha / 255.0);
-        p_.drawImage(target, image, from);
+        p_.drawImage(target, blended.IsNull() ? image : blended.Image(), from);
         p_.restore();
         return;
     }
     const QPainter::CompositionMode mode = SourceMode(rop).value_or(QPainter::CompositionMode_SourceOver);
     if (mode != QPainter::CompositionMode_SourceOver) {
         // The raster operations work on opaque pixels, bit by bit.
-        if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+        LeasedImage opaque;
+        if (image.format() != QImage::Format_RGB32) opaque = LeasedImage::Converted(image, QImage::Format_RGB32);
         p_.save();
         p_.setCompositionMode(mode);
-        p_.drawImage(target, image, from);
+        p_.drawImage(target, opaque.IsNull() ? image : opaque.Image(), from);
         p_.restore();
         return;
     }

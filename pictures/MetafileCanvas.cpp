@@ -38,12 +38,21 @@ void MetafileCanvas::SpendText(std::size_t characters) {
 }
 
 void MetafileCanvas::SpendDrawing(const QRectF& deviceBounds, std::size_t edges) {
-    const QRectF surface = p_.hasClipping() ? p_.clipBoundingRect() : QRectF(0, 0, p_.device()->width(), p_.device()->height());
-    const QRectF drawn = deviceBounds.intersected(surface);
+    const QRectF drawn = deviceBounds.intersected(SurfaceBounds());
     const double rows = std::max(drawn.height(), 1.0);
-    const double work = std::max(drawn.width(), 1.0) * rows + 128.0 * static_cast<double>(edges) * rows;
+    Spend(std::max(drawn.width(), 1.0) * rows + 128.0 * static_cast<double>(edges) * rows);
+}
+
+void MetafileCanvas::SpendDecoding(double pixels) { Spend(std::max(pixels, 1.0)); }
+
+QRectF MetafileCanvas::SurfaceBounds() const {
+    return p_.hasClipping() ? p_.clipBoundingRect() : QRectF(0, 0, p_.device()->width(), p_.device()->height());
+}
+
+void MetafileCanvas::Spend(double work) {
+    const QRectF surface = SurfaceBounds();
     const double budget = std::max(kMaxDrawingWork, kMaxDrawingWorkPerPixel * surface.width() * surface.height());
-    if (work > budget - work_) throw EndOfPicture{};
+    if (!(work <= budget - work_)) throw EndOfPicture{};
     work_ += work;
 }
 

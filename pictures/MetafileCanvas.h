@@ -4,6 +4,7 @@
 // and the drawing itself, without anti-aliasing, into a painter. Its parts live apart by concern:
 // MetafileState.cpp (objects, saved states, mapping, the work budget), MetafileShapes.cpp,
 // MetafileClip.cpp, MetafileText.cpp and MetafileBitmaps.cpp.
+#include "BitmapReader.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
 
@@ -36,6 +37,14 @@ inline constexpr double kMaxDrawingWork = double(1 << 29);
 inline constexpr double kMaxDrawingWorkPerPixel = 8;
 
 enum class ArcKind { Arc, Chord, Pie };
+
+// Where a record's bitmap lies in the file's bytes: its header with the colour table, and its
+// bits, where the record puts them (or, in a Windows metafile, right after the colour table).
+struct DibRef {
+    const std::string* bytes = nullptr;
+    DibPlace place;
+    bool bitsFollowTable = false;
+};
 
 // The rectangle of an ExtTextOut record: filled with the background colour first when opaque
 // (whatever the background mode), and the text kept inside it when clipped.
@@ -93,8 +102,12 @@ public:
     void SelectClipPath(ClipMode mode);
     void SetMetaRegion();
 
+    // The part of the bitmap a blit takes. BitBlt, StretchBlt, AlphaBlend and TransparentBlt
+    // give its upper-left corner in the source device context; StretchDIBits and
+    // SetDIBitsToDevice count in the DIB's own rows (from the bottom of a bottom-up DIB).
     struct SourceRect {
         long long x, y, w, h;
+        bool dibRows = false;
     };
     // How a bitmap meets what is drawn: by a raster operation (a ternary code; copying when it
     // is none of the common ones), blended (AlphaBlend: a constant opacity, and the bitmap's own
@@ -106,18 +119,19 @@ public:
         bool sourceAlpha = false;
         std::optional<QRgb> transparent;
     };
-    // A DIB (header and bits) stretched over `dest`; one that cannot be read draws nothing.
-    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how);
-    void Dib(const std::string& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop = kSourceCopy) {
+    // A DIB stretched over `dest`; one that cannot be read draws nothing. Decoding it costs
+    // drawing work for every pixel it has.
+    void Dib(const DibRef& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how);
+    void Dib(const DibRef& dib, const QRectF& dest, const SourceRect& src, std::uint32_t rop = kSourceCopy) {
         DibBlend how;
         how.rop = rop;
         Dib(dib, dest, src, how);
     }
-    // A pattern brush of a DIB (its header, colour table and bits). A monochrome one is a bitmap
-    // of one bit a pixel whose table is not used (and often left out): it fills with the text
-    // colour for 0 and the background colour for 1. A DIB that cannot be read gives a solid brush
-    // of the background colour.
-    BrushSpec PatternBrush(const std::string& info, const std::string& bits, bool mono);
+    // A pattern brush of a DIB. A monochrome one is a bitmap of one bit a pixel whose table is
+    // not used (and often left out): it fills with the text colour for 0 and the background
+    // colour for 1. A DIB that cannot be read, or larger than a pattern is (as its header says,
+    // before it is decoded), gives a solid brush of the background colour.
+    BrushSpec PatternBrush(const DibRef& dib, bool mono);
     // A blit without a bitmap: the brush, black, white or the inverse of what is there over
     // `dest`, by the raster operation `rop`.
     void PatternBlit(const QRectF& dest, std::uint32_t rop);
@@ -126,14 +140,20 @@ public:
     // The work budget of the limits above; EndOfPicture when a call would pass it.
     void SpendPoints(std::size_t points);
     void SpendText(std::size_t characters);
+    // Decoding a bitmap of so many pixels.
+    void SpendDecoding(double pixels);
     // Drawing within `deviceBounds` with `edges` edges.
     void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
 
 private:
+    void Spend(double work);
+    QRectF SurfaceBounds() const;
     QTransform PageToDevice() const;
     QTransform Full() const { return dc_.world * PageToDevice() * deviceToDest_; }
     double Scale() const;
     static bool Sane(const QPolygonF& poly);
+    double PenReach() const;
+    void DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how);
     void ApplyPen();
     void ApplyBrush();
     void Shape(const QPainterPath& logical, bool fill);
@@ -142,7 +162,7 @@ private:
     QRegion Whole() const;
     void Combine(const QRegion& region, ClipMode mode);
     // A shape on the surface as whole pixels, for clipping.
-    QRegion Pixels(const QPainterPath& shape) const;
+    QRegion Pixels(const QPainterPath& shape);
 
     QPainter& p_;
     QRectF base_;  // the destination: the painter's own clip when the canvas was made

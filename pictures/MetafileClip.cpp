@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 QRegion MetafileCanvas::Whole() const { return QRegion(base_.toAlignedRect()); }
 
@@ -44,7 +45,21 @@ QPolygonF CutToRect(QPolygonF poly, const QRectF& r) {
 }
 }  // namespace
 
-QRegion MetafileCanvas::Pixels(const QPainterPath& shape) const {
+namespace {
+// The fewest rows of rectangles a region of `poly` can have: a slanted edge whose x moves on at
+// every row it spans makes a rectangle of each row, as one that moves less often makes one of
+// each step.
+double FewestBands(const QPolygonF& poly) {
+    double most = 0;
+    for (qsizetype i = 0; i < poly.size(); ++i) {
+        const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+        most = std::max(most, std::min(std::abs(b.y() - a.y()), std::abs(b.x() - a.x())));
+    }
+    return most;
+}
+}  // namespace
+
+QRegion MetafileCanvas::Pixels(const QPainterPath& shape) {
     // A clip can later be offset, so it is kept a good way beyond the picture; but Qt makes
     // nothing of a polygon more than 100000 pixels high (and loses memory doing so), and
     // nothing beyond that margin could be offset into view by a sane file anyway.
@@ -53,6 +68,12 @@ QRegion MetafileCanvas::Pixels(const QPainterPath& shape) const {
     window.setHeight(std::min(window.height(), 90'000.0));
     QPolygonF poly = shape.toFillPolygon();
     if (!window.contains(poly.boundingRect())) poly = CutToRect(poly, window);
+    // Building a region costs the toolkit work for every row and edge, and a slanted shape gives
+    // a rectangle or more a row. One that must come out with more rectangles than a clip keeps
+    // stands as its bounding rectangle straight away, as it would once built.
+    const QRectF bounds = poly.boundingRect();
+    Spend(static_cast<double>(poly.size()) * std::max(bounds.height(), 1.0));
+    if (FewestBands(poly) > kMaxClipRects) return QRegion(bounds.toAlignedRect());
     return QRegion(poly.toPolygon(), shape.fillRule());
 }
 

@@ -36,6 +36,12 @@ public:
     std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
     float F32();  // not finite: 0
     std::string Bytes(std::size_t at, std::size_t n) const;
+    // The file's bytes, and where n bytes at `at` of this record lie in them (no copy is made).
+    const std::string& FileBytes() const { return data_; }
+    std::size_t InFile(std::size_t at, std::size_t n) const {
+        if (at > size_ || n > size_ - at) throw EndOfPicture{};
+        return start_ + at;
+    }
     // The formats' compound values.
     QRectF RectL();     // left, top, right, bottom as 32-bit values
     QRectF RectS();     // bottom, right, top, left as 16-bit values

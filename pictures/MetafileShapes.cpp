@@ -11,6 +11,12 @@ namespace {
 constexpr double kMaxPenWidth = 4096;
 }  // namespace
 
+// How far the pen's stroke reaches beyond the line on the surface: a wide pen costs its area.
+double MetafileCanvas::PenReach() const {
+    if (dc_.pen.style == 5) return 0;
+    return std::min(std::max(dc_.pen.width * Scale(), 1.0), kMaxPenWidth) / 2;
+}
+
 void MetafileCanvas::ApplyPen() {
     if (dc_.pen.style == 5) {
         p_.setPen(Qt::NoPen);
@@ -37,13 +43,26 @@ void MetafileCanvas::ApplyBrush() {
         p_.setBackground(dc_.bkColor);
         return;
     }
-    if (dc_.brush.style == 3 && !dc_.brush.pattern.isNull()) {
-        QImage tile = dc_.brush.pattern;
-        if (dc_.brush.mono) {
-            tile.setColorTable({dc_.textColor.rgb(), dc_.bkColor.rgb()});
-            tile = tile.convertToFormat(QImage::Format_RGB32);
+    if (dc_.brush.style == 3 && dc_.brush.pattern != nullptr) {
+        const PatternSpec& pattern = *dc_.brush.pattern;
+        if (!pattern.mono) {
+            p_.setBrush(QBrush(pattern.image.Image()));
+            return;
         }
-        p_.setBrush(QBrush(tile));
+        const QRgb fore = dc_.textColor.rgb(), back = dc_.bkColor.rgb();
+        if (pattern.tile.IsNull() || pattern.fore != fore || pattern.back != back) {
+            const QImage& indices = pattern.image.Image();
+            pattern.tile = LeasedImage();
+            pattern.tile = LeasedImage(indices.width(), indices.height(), QImage::Format_RGB32);
+            for (int y = 0; y < indices.height(); ++y) {
+                const uchar* in = indices.constScanLine(y);
+                auto* out = reinterpret_cast<QRgb*>(pattern.tile.Pixels().scanLine(y));
+                for (int x = 0; x < indices.width(); ++x) out[x] = in[x] != 0 ? back : fore;
+            }
+            pattern.fore = fore;
+            pattern.back = back;
+        }
+        p_.setBrush(QBrush(pattern.tile.Image()));
         return;
     }
     p_.setBrush(dc_.brush.color);
@@ -58,7 +77,8 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
         return;
     }
     if (!UseClip()) return;
-    SpendDrawing(outline.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(path.elementCount()));
+    const double reach = PenReach() + 1;
+    SpendDrawing(outline.boundingRect().adjusted(-reach, -reach, reach, reach), static_cast<std::size_t>(path.elementCount()));
     ApplyPen();
     if (fill) ApplyBrush();
     else p_.setBrush(Qt::NoBrush);
@@ -98,7 +118,8 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
         return;
     }
     if (!UseClip()) return;
-    SpendDrawing(mapped.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(mapped.size()));
+    const double reach = PenReach() + 1;
+    SpendDrawing(mapped.boundingRect().adjusted(-reach, -reach, reach, reach), static_cast<std::size_t>(mapped.size()));
     ApplyPen();
     p_.drawPolyline(mapped);
 }
@@ -163,7 +184,8 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     pathOpen_ = false;
     if (path.isEmpty() || !UseClip()) return;
     path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-    SpendDrawing(path.boundingRect().adjusted(-1, -1, 1, 1), static_cast<std::size_t>(path.elementCount()));
+    const double reach = (stroke ? PenReach() : 0) + 1;
+    SpendDrawing(path.boundingRect().adjusted(-reach, -reach, reach, reach), static_cast<std::size_t>(path.elementCount()));
     if (stroke) ApplyPen();
     else p_.setPen(Qt::NoPen);
     if (fill) ApplyBrush();

@@ -2,6 +2,8 @@
 #pragma once
 // The drawing state of a metafile: pens, brushes, fonts, colours, mapping, clip and the object
 // table that holds what the records create.
+#include "Pixels.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <variant>
@@ -25,14 +28,21 @@ struct PenSpec {
     QColor color = Qt::black;
 };
 
+// A pattern brush's bitmap, tiled on the surface's pixels: RGB32, or for a monochrome brush its
+// two indices (Indexed8), which take the text and background colours when it fills.
+struct PatternSpec {
+    LeasedImage image;
+    bool mono = false;
+    // A monochrome pattern in the colours it last filled with: made once for each pair.
+    mutable LeasedImage tile;
+    mutable QRgb fore = 0, back = 0;
+};
+
 struct BrushSpec {
     int style = 0;  // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2, BS_PATTERN 3 (a bitmap)
     int hatch = 0;
     QColor color = Qt::white;
-    // BS_PATTERN: the bitmap, tiled on the surface's pixels. A monochrome brush keeps its two
-    // indices (Indexed8) and takes the text and background colours when it fills.
-    QImage pattern;
-    bool mono = false;
+    std::shared_ptr<const PatternSpec> pattern;  // BS_PATTERN; shared by the table and the states
 };
 
 struct FontSpec {

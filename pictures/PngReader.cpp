@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -29,7 +30,16 @@ bool PngDataCanExist(const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
-QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease) {
+bool PngSize(const unsigned char* data, std::size_t size, int& width, int& height) {
+    if (size < 33 || std::memcmp(data, "\x89PNG\r\n\x1A\n", 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const std::uint32_t w = BigEndian32(data + 16), h = BigEndian32(data + 20);
+    if (w > INT_MAX || h > INT_MAX) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+LeasedImage DecodePng(const unsigned char* data, std::size_t size) {
     if (!PngDataCanExist(data, size)) Invalid();
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -38,14 +48,10 @@ QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease
         png_image* image;
         ~Freer() { png_image_free(image); }
     } freer{&image};
-    const std::size_t bytes = picture_memory::Bytes(image.width, image.height, 4);
-    if (!picture_memory::Fits(bytes)) throw EOutOfMemory(SOutOfMemory);
-    MemoryLease held(bytes);
+    if (image.width > INT_MAX || image.height > INT_MAX) throw EOutOfMemory(SOutOfMemory);
     image.format = PNG_FORMAT_RGBA;
-    QImage pixels(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_RGBA8888);
-    if (pixels.isNull()) throw EOutOfMemory(SOutOfMemory);
-    if (png_image_finish_read(&image, nullptr, pixels.bits(), static_cast<png_int_32>(pixels.bytesPerLine()), nullptr) == 0)
+    LeasedImage pixels(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_RGBA8888);
+    if (png_image_finish_read(&image, nullptr, pixels.Pixels().bits(), static_cast<png_int_32>(pixels.Image().bytesPerLine()), nullptr) == 0)
         Invalid();
-    lease = std::move(held);
     return pixels;
 }

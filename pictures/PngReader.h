@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // PNG streams, as icons and metafile bitmaps hold them, through libpng.
+#include "Pixels.h"
 #include "SysUtils.h"
 
-#include <QImage>
-
 #include <cstddef>
-
-class MemoryLease;
 
 // A PNG stream is only ever read inside an icon or a metafile's bitmap: a damaged one is
 // reported as a damaged icon.
@@ -15,4 +12,6 @@ inline constexpr const char* SInvalidIcon = "Icon image is not valid";
 
 // A PNG stream's pixels as RGBA with straight alpha, decoded straight into the picture that
 // keeps them, within the picture memory budget; EInvalidGraphic when it cannot be read.
-QImage DecodePng(const unsigned char* data, std::size_t size, MemoryLease& lease);
+LeasedImage DecodePng(const unsigned char* data, std::size_t size);
+// Its width and height from its header, without decoding it; false when it has none.
+bool PngSize(const unsigned char* data, std::size_t size, int& width, int& height);

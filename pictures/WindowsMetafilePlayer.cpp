@@ -56,13 +56,34 @@ std::vector<QPolygonF> PolyPolygon(MetafileRecord& r) {
     return all;
 }
 
+// Whether a DIB has one bit a pixel.
+bool IsMonochrome(const DibRef& dib) {
+    const std::string& b = *dib.bytes;
+    const std::size_t at = dib.place.infoAt;
+    if (dib.place.infoEnd < at + 16 || dib.place.infoEnd > b.size()) return false;
+    const std::uint32_t headerSize = static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+    const std::size_t bitCountAt = at + (headerSize == 12 ? 10 : 14);
+    return (static_cast<unsigned char>(b[bitCountAt]) | (static_cast<unsigned char>(b[bitCountAt + 1]) << 8)) == 1;
+}
+
 std::string Text(MetafileRecord& r, std::size_t length) {
     if (length > kMaxTextPerCall) throw EndOfPicture{};
     return r.Bytes(r.Pos(), length);
 }
 
-// The DIB blits: the source rectangle (counted from the bitmap's bottom), the destination,
-// then the DIB itself to the record's end.
+// The DIB at the record's read position, to the record's end: header, colour table, bits.
+DibRef Dib(const MetafileRecord& r) {
+    DibRef dib;
+    dib.bytes = &r.FileBytes();
+    dib.place.infoAt = r.InFile(r.Pos(), r.Size() - r.Pos());
+    dib.place.infoEnd = dib.place.bitsEnd = dib.place.infoAt + (r.Size() - r.Pos());
+    dib.bitsFollowTable = true;
+    return dib;
+}
+
+// The DIB blits: the source rectangle (StretchDIB counts it in the bitmap's rows, the other two
+// from its top-left corner, as the source device shows it), the destination, then the DIB itself
+// to the record's end.
 // The two blits may come without a bitmap (their parameters then just fill the record, with a
 // reserved word before the destination): they act with the brush alone, as PatBlt does.
 void DibBlit(MetafileCanvas& canvas, MetafileRecord& r, WmfRecord type) {
@@ -85,7 +106,7 @@ void DibBlit(MetafileCanvas& canvas, MetafileRecord& r, WmfRecord type) {
         cxs = static_cast<int>(cx);
         cys = static_cast<int>(cy);
     }
-    canvas.Dib(r.Bytes(r.Pos(), r.Size() - r.Pos()), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, rop);
+    canvas.Dib(Dib(r), QRectF(x, y, cx, cy), {xs, ys, cxs, cys, type == WmfRecord::StretchDib}, rop);
 }
 
 void PatBlt(MetafileCanvas& canvas, MetafileRecord& r) {
@@ -161,9 +182,11 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         case WmfRecord::DibCreatePatternBrush: {
             const std::uint16_t style = r.U16();
             r.U16();  // colour usage
-            // BS_PATTERN carries an old device-dependent bitmap, which the player does not read.
-            if (style == 3) canvas.Objects().PutInLowestFree(std::monostate{});
-            else canvas.Objects().PutInLowestFree(canvas.PatternBrush(r.Bytes(r.Pos(), r.Size() - r.Pos()), {}, false));
+            // BS_PATTERN is how the system records a brush made from a monochrome bitmap: its
+            // target is a DIB too, of one bit a pixel, which fills in the text and background
+            // colours.
+            const DibRef dib = Dib(r);
+            canvas.Objects().PutInLowestFree(canvas.PatternBrush(dib, style == 3 && IsMonochrome(dib)));
             return true;
         }
         case WmfRecord::CreatePalette:

@@ -24,7 +24,7 @@ std::string ReadAll(const std::string& path) {
 
 std::string Outcome(const std::string& bytes) {
     try {
-        const QImage img = ReadBitmapFile(bytes);
+        const QImage img = ReadBitmapFile(bytes).Image();
         return "picture " + std::to_string(img.width()) + "x" + std::to_string(img.height());
     } catch (const EOutOfMemory& e) {
         return "EOutOfMemory: " + e.Message();
@@ -149,7 +149,7 @@ TEST(Bitmap, AShortPaletteAndIndicesBeyondItReadNothingOutside) {
     u32(40); u32(2); u32(2); u16(1); u16(8); u32(0); u32(8); u32(0); u32(0); u32(2); u32(0);
     u32(0x000000FF); u32(0x0000FF00);  // blue, green (stored B G R 0)
     b += std::string("\x00\x01\x00\x00\xC8\xFF\x00\x00", 8);
-    const QImage img = ReadBitmapFile(b);
+    const QImage img = ReadBitmapFile(b).Image();
     ASSERT_EQ(img.size(), QSize(2, 2));
     EXPECT_EQ(img.pixel(0, 1) & 0xFFFFFF, 0x0000FFu);  // bottom row first: index 0, blue
     EXPECT_EQ(img.pixel(1, 1) & 0xFFFFFF, 0x00FF00u);
@@ -163,7 +163,7 @@ TEST(Bitmap, AShortPaletteAndIndicesBeyondItReadNothingOutside) {
 TEST(Bitmap, RunLengthDataWithoutItsEndMarkerShowsWhenEveryRowEnds) {
     const std::string rle = ReadAll(kData + "pal8rle.bmp");
     const std::size_t offBits = static_cast<unsigned char>(rle[10]) | (static_cast<unsigned char>(rle[11]) << 8);
-    const QImage whole = ReadBitmapFile(rle);
+    const QImage whole = ReadBitmapFile(rle).Image();
     struct Case {
         const char* name;
         std::string ending;  // in place of the end-of-bitmap marker
@@ -189,7 +189,7 @@ TEST(Bitmap, RunLengthDataWithoutItsEndMarkerShowsWhenEveryRowEnds) {
             EXPECT_EQ(Outcome(bmp), "EReadError: Stream read error");
             continue;
         }
-        const QImage shown = ReadBitmapFile(bmp);
+        const QImage shown = ReadBitmapFile(bmp).Image();
         EXPECT_EQ(shown, whole);
         const QImage magick = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(magick.size(), shown.size());
@@ -201,3 +201,25 @@ TEST(Bitmap, RunLengthDataWithoutItsEndMarkerShowsWhenEveryRowEnds) {
 }
 
 }  // namespace
+
+// An end-of-bitmap marker before the last row leaves rows the data does not hold: data cut
+// short, as ImageMagick reads it too, and no memory or time is spent on the rows the header
+// claims. At the last row it stands for that row's end-of-line: pal8rle.bmp ends so, and reads.
+TEST(Bitmap, RunLengthDataEndedBeforeItsLastRowIsCutShort) {
+    const std::string rle = ReadAll(kData + "pal8rle.bmp");
+    const std::size_t offBits = static_cast<unsigned char>(rle[10]) | (static_cast<unsigned char>(rle[11]) << 8);
+    // The first row's data up to its end-of-line.
+    std::size_t i = offBits;
+    while (!(rle[i] == 0 && rle[i + 1] == 0)) {
+        const auto count = static_cast<unsigned char>(rle[i]), value = static_cast<unsigned char>(rle[i + 1]);
+        i += 2;
+        if (count == 0 && value > 2) i += (value + 1u) / 2 * 2;  // an absolute run, padded to a word
+        else if (count == 0 && value == 2) i += 2;
+    }
+    std::string bmp = rle.substr(0, i + 2) + std::string("\x00\x01", 2);
+    SetImageSize(bmp, offBits);
+    EXPECT_EQ(Outcome(bmp), "EReadError: Stream read error");
+    const std::string path = ::testing::TempDir() + "frueh-zu-ende.bmp", png = ::testing::TempDir() + "frueh-zu-ende.png";
+    std::ofstream(path, std::ios::binary) << bmp;
+    EXPECT_NE(std::system(("convert '" + path + "' '" + png + "' 2>/dev/null").c_str()), 0);
+}

@@ -165,7 +165,7 @@ TEST(Render, FailuresPrintTheMessageAndExitOne) {
 
 // --full writes the picture band by band; what it writes equals the decoded picture.
 TEST(Render, FullSizeOutputIsThePictureItself) {
-    const std::string out = ::testing::TempDir() + "full.ppm";
+    const std::string out = ::testing::TempDir() + "band-by-band.ppm";
     ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, "--full", kSpectrum, out}).status, 0);
     const std::string ppm = ReadAll(out);
     const std::string header = "P6\n600 400\n255\n";
@@ -222,7 +222,7 @@ TEST(Render, HelpStandardOutputAndPng) {
 
     const auto piped = RunProcess({PIGMENTO_RENDER_PATH, kSpectrum, "-"});
     ASSERT_EQ(piped.status, 0);
-    const std::string ppm = ::testing::TempDir() + "area.ppm", png = ::testing::TempDir() + "area.PNG";
+    const std::string ppm = ::testing::TempDir() + "written-area.ppm", png = ::testing::TempDir() + "written-area.PNG";
     ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, kSpectrum, ppm}).status, 0);
     EXPECT_TRUE(piped.out == ReadAll(ppm));
     ASSERT_EQ(RunProcess({PIGMENTO_RENDER_PATH, kSpectrum, png}).status, 0);

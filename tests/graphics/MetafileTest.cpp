@@ -865,3 +865,163 @@ TEST(WindowsMetafile, ANewObjectTakesTheLowestFreeIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 1 x 2, 24-bit DIB, red above blue, stored bottom-up or top-down: its header, then its rows.
+std::vector<std::uint32_t> RedAboveBlue(bool topDown) {
+    constexpr std::uint32_t red = 0x00FF0000, blue = 0x000000FF;  // B G R and a byte of padding
+    return {40, 1, topDown ? static_cast<std::uint32_t>(-2) : 2u, 1 | (24u << 16), 0, 8, 0, 0, 0, 0,
+            topDown ? red : blue, topDown ? blue : red};
+}
+
+std::vector<int> Words(const std::vector<std::uint32_t>& dwords) {
+    std::vector<int> words;
+    for (std::uint32_t d : dwords) {
+        words.push_back(static_cast<int>(d & 0xFFFF));
+        words.push_back(static_cast<int>(d >> 16));
+    }
+    return words;
+}
+
+std::string WmfRecordOf(int function, const std::vector<int>& words) {
+    Out r;
+    r.u32(3 + static_cast<std::uint32_t>(words.size()));
+    r.u16(function);
+    for (int w : words) r.u16(w);
+    return r.b;
+}
+
+}  // namespace
+
+// The source corner of a blit: BitBlt, StretchBlt, AlphaBlend, TransparentBlt and the Windows
+// metafile's DIB blits give the upper-left corner in the source device, where the bitmap stands
+// upright; StretchDIBits, SetDIBitsToDevice and StretchDIB count in the DIB's rows, from the
+// bottom of a bottom-up one. Each takes the 1 x 1 source at (0, 0) of a picture red above blue.
+TEST(Metafile, EveryBlitTakesItsSourceWhereItsRecordPutsIt) {
+    constexpr QRgb red = 0xFFFF0000, blue = 0xFF0000FF;
+    const auto emfBlit = [](std::uint32_t type, bool topDown) {
+        // Bounds, a destination of 1 x 1, the operation, the source corner, its transform,
+        // background and usage, the bitmap at 108 (100 for BitBlt), and the source's size.
+        const std::uint32_t operation = type == 114 ? 0x00FF0000u : type == 116 ? 0x0000FF00u : 0x00CC0020u;
+        const std::uint32_t at = type == 76 ? 100 : 108;
+        std::vector<std::uint32_t> p = {0, 0, 0, 0, 0, 0, 1, 1, operation, 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0,
+                                        at, 40, at + 40, 8};
+        if (type != 76) p.insert(p.end(), {1, 1});
+        for (std::uint32_t v : RedAboveBlue(topDown)) p.push_back(v);
+        return p;
+    };
+    const auto stretchDIBits = [](bool topDown) {
+        std::vector<std::uint32_t> p = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 80, 40, 120, 8, 0, 0x00CC0020, 1, 1};
+        for (std::uint32_t v : RedAboveBlue(topDown)) p.push_back(v);
+        return p;
+    };
+    const auto setDIBitsToDevice = [](bool topDown) {
+        std::vector<std::uint32_t> p = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 76, 40, 116, 8, 0, 0, 2};
+        for (std::uint32_t v : RedAboveBlue(topDown)) p.push_back(v);
+        return p;
+    };
+    // The Windows metafile's three, over 100 x 100 units from the corner.
+    const auto wmfBlit = [](int function, bool topDown) {
+        std::vector<int> w = {0x0020, 0x00CC};
+        if (function == 0x0F43) w.push_back(0);  // colour usage
+        if (function != 0x0940) w.insert(w.end(), {1, 1});  // the source's height and width
+        w.insert(w.end(), {0, 0, 100, 100, 0, 0});           // source corner, destination
+        for (int v : Words(RedAboveBlue(topDown))) w.push_back(v);
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::function<QRgb(bool)> play;
+        QRgb bottomUp, topDown;
+    };
+    const auto emf = [](std::uint32_t type, std::vector<std::uint32_t> params) {
+        Emf e;
+        e.RecordList(type, params);
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        return Play(m).pixel(2, 2);
+    };
+    const auto wmf = [](int function, std::vector<int> words) {
+        TMetafile m;
+        m.LoadFromBytes(Placeable(WmfRecordOf(function, words)));
+        return Play(m).pixel(10, 10);
+    };
+    const Case cases[] = {
+        {"BitBlt", [&](bool td) { return emf(76, emfBlit(76, td)); }, red, red},
+        {"StretchBlt", [&](bool td) { return emf(77, emfBlit(77, td)); }, red, red},
+        {"AlphaBlend", [&](bool td) { return emf(114, emfBlit(114, td)); }, red, red},
+        {"TransparentBlt", [&](bool td) { return emf(116, emfBlit(116, td)); }, red, red},
+        {"StretchDIBits", [&](bool td) { return emf(81, stretchDIBits(td)); }, blue, red},
+        {"SetDIBitsToDevice", [&](bool td) { return emf(80, setDIBitsToDevice(td)); }, blue, red},
+        {"DibBitBlt", [&](bool td) { return wmf(0x0940, wmfBlit(0x0940, td)); }, red, red},
+        {"DibStretchBlt", [&](bool td) { return wmf(0x0B41, wmfBlit(0x0B41, td)); }, red, red},
+        {"StretchDIB", [&](bool td) { return wmf(0x0F43, wmfBlit(0x0F43, td)); }, blue, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.play(false), c.bottomUp) << "bottom-up";
+        EXPECT_EQ(c.play(true), c.topDown) << "top-down";
+    }
+}
+
+// A Windows metafile's DibCreatePatternBrush with BS_PATTERN holds a monochrome bitmap as a DIB:
+// it fills in the text and background colours, where BS_DIBPATTERNPT takes the DIB's own table.
+TEST(WindowsMetafile, APatternBrushOfAMonochromeBitmapTakesTheTextAndBackgroundColours) {
+    // 2 x 1, one bit a pixel, a table of white and black, indices 0 then 1.
+    const std::vector<std::uint32_t> dib = {40, 2, 1, 1 | (1u << 16), 0, 4, 0, 0, 2, 0, 0x00FFFFFF, 0x00000000, 0x00000040};
+    const std::string colours = WmfRecord(0x0209, {0x00FF, 0x0000})    // text: red
+                                + WmfRecord(0x0201, {0x0000, 0x00FF});  // background: blue
+    const struct {
+        const char* name;
+        int style;
+        QRgb even, odd;
+    } cases[] = {{"BS_PATTERN", 3, 0xFFFF0000, 0xFF0000FF}, {"BS_DIBPATTERNPT", 5, 0xFFFFFFFF, 0xFF000000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> words = {c.style, 0};
+        for (int v : Words(dib)) words.push_back(v);
+        TMetafile w;
+        w.LoadFromBytes(Placeable(colours + WmfRecordOf(0x0142, words) + WmfRecord(0x012D, {0}) + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) +
+                                  WmfRecord(0x012D, {1}) + WmfRecord(0x041B, {500, 1000, 0, 0})));
+        const QImage area = Play(w);
+        EXPECT_EQ(area.pixel(100, 50), c.even);
+        EXPECT_EQ(area.pixel(101, 50), c.odd);
+    }
+}
+
+// The bits of a DIB in a record start where the record's offset puts them, whatever the writer
+// left between the colour table and them (one real file keeps a 2-colour mask 260 bytes after
+// its table). Bytes in that slack read as bits would show white.
+TEST(EnhancedMetafile, BitmapBitsStartAtTheirOffsetPastAnySlack) {
+    constexpr std::uint32_t slackWords = 65;  // 260 bytes of 0xFF
+    const struct {
+        int bits;
+        std::vector<std::uint32_t> table;
+        std::uint32_t row;  // one row of two pixels, red then blue
+    } cases[] = {
+        {1, {0x00FF0000, 0x000000FF}, 0x00000040},
+        {4, {0x00FF0000, 0x000000FF}, 0x00000001},
+        {8, {0x00FF0000, 0x000000FF}, 0x00000100},
+        {24, {}, 0xFFFF0000},  // red (B G R), then blue's first byte; its other two and padding follow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        const auto tableWords = static_cast<std::uint32_t>(c.table.size());
+        const std::uint32_t cbBmi = 40 + 4 * tableWords + 4 * slackWords, offBits = 80 + cbBmi;
+        const std::uint32_t cbBits = c.bits == 24 ? 8 : 4;
+        std::vector<std::uint32_t> p = {0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 80, cbBmi, offBits, cbBits, 0, 0x00CC0020, 100, 50,
+                                        40, 2, 1, 1 | (static_cast<std::uint32_t>(c.bits) << 16), 0, cbBits, 0, 0, tableWords, 0};
+        p.insert(p.end(), c.table.begin(), c.table.end());
+        p.insert(p.end(), slackWords, 0xFFFFFFFFu);
+        p.push_back(c.row);
+        if (c.bits == 24) p.push_back(0x00000000);
+        Emf e;
+        e.RecordList(81, p);
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
+        EXPECT_EQ(area.pixel(400, 200), 0xFF0000FFu);
+    }
+}
