@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Time and peak memory of pigmento-render on crafted files at growing sizes, in the picture area
 # and at full size: each should grow at most with the file's size and stay under the 1 GiB budget.
-# Usage: bench/hostile-files.sh [BUILD_DIR] [BEFORE_RENDER]   (a release build: cmake --preset release)
+# Usage: bench/hostile-files.sh [BUILD_DIR] [BEFORE_RENDER] [NAMES]   (a release build: cmake --preset release)
 # With BEFORE_RENDER, another pigmento-render runs side by side (with a 60 s and 8 GiB cap).
+# NAMES, an extended regular expression, keeps only the files whose names match it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 before=${2:-}
+names=${3:-.}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_hostile_files" "$work"
@@ -22,7 +24,7 @@ run() {  # seconds, peak MiB, exit status and the first line of standard error
 }
 
 printf '%-42s %9s  %-47s %-47s\n' "file" "bytes" "area: time, peak, status, message" "--full"
-for f in $(ls "$work" | sort -t- -k1,1 -k2,2n); do
+for f in $(ls "$work" | grep -E "$names" | sort -t- -k1,1 -k2,2n); do
   printf '%-42s %9d  ' "$f" "$(stat -c %s "$work/$f")"
   run "$build/pigmento-render" "$work/$f" /dev/null
   run "$build/pigmento-render" --full "$work/$f" /dev/null

@@ -4,11 +4,15 @@
 // shows it, once at its own size (as pigmento-render --full and the preview window do) and once
 // as the dialog's preview pane does, under a small memory budget. Any bytes give a picture or one
 // of the framework's exceptions. The budget is small so that the fuzzer's own limits catch what
-// escapes it: run with -malloc_limit_mb a little above it, and -timeout for slow inputs.
+// escapes it: run with -malloc_limit_mb a little above it, and -timeout for slow inputs. The
+// live heap is watched too: an input whose allocations together, large or small, ever hold more
+// than the budget and a fixed slack (fonts, a band, the toolkit's own) is a finding.
 #include "Rect.h"
 #include "BitmapGraphic.h"
 #include "PictureMemory.h"
 #include "SysUtils.h"
+
+#include "support/HeapPeak.h"
 
 #include <QGuiApplication>
 
@@ -18,6 +22,7 @@
 #include <string>
 
 inline constexpr std::size_t kFuzzBudget = std::size_t{64} << 20;
+inline constexpr std::size_t kFuzzHeapSlack = std::size_t{64} << 20;
 
 inline void StartPictureFuzzing(int* argc, char*** argv) {
     picture_memory::SetLimit(kFuzzBudget);
@@ -34,17 +39,20 @@ inline void Attempt(const auto& f) {
 
 inline int FuzzPicture(TGraphic& graphic, const std::uint8_t* data, std::size_t size) {
     picture_memory::ResetPeak();
-    try {
-        graphic.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const Exception&) {
-        return 0;
-    }
-    QImage area(80, 40, QImage::Format_RGB32);
-    area.fill(0);
-    for (int i = 0; i < 2; ++i) Attempt([&] { graphic.Draw(area, TRect{0, 0, 80, 40}, true); });
-    Attempt([&] { DrawAtOwnSize(graphic, 0, [](const QImage&, int) {}); });
-    QImage preview(150, 100, QImage::Format_RGB32);
-    Attempt([&] { graphic.DrawPreview(preview, TRect{0, 0, 150, 100}); });
+    const auto heapPeak = HeapPeakDuring([&] {
+        try {
+            graphic.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size));
+        } catch (const Exception&) {
+            return;
+        }
+        QImage area(80, 40, QImage::Format_RGB32);
+        area.fill(0);
+        for (int i = 0; i < 2; ++i) Attempt([&] { graphic.Draw(area, TRect{0, 0, 80, 40}, true); });
+        Attempt([&] { DrawAtOwnSize(graphic, 0, [](const QImage&, int) {}); });
+        QImage preview(150, 100, QImage::Format_RGB32);
+        Attempt([&] { graphic.DrawPreview(preview, TRect{0, 0, 150, 100}); });
+    });
     if (picture_memory::Peak() > kFuzzBudget) std::abort();  // a lease got past the budget
+    if (heapPeak && *heapPeak > kFuzzBudget + kFuzzHeapSlack) std::abort();  // memory taken without a lease
     return 0;
 }

@@ -84,7 +84,9 @@ LeasedImage DibPixels(const DibRef& dib, int maxSide, const std::function<void(d
     if (known && facts.compression == kJpeg) {
         if (bitsSize > 0) {
             const JpegHeader header = ReadJpegHeader(bits, bitsSize);
+            // A JPEG pixel takes the decoder about twice what a plain one takes.
             if (!allow(header.width, header.height)) return {};
+            spend(static_cast<double>(header.width) * static_cast<double>(header.height));
         }
         return DecodeJpeg(bits, bitsSize);
     }

@@ -82,6 +82,18 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"header-only.bmp", {"Stream read error"}},  // just within the budget: the missing data decides
         {"savedc.emf", {"ok", "ok", "ok"}},
         {"clip-pieces.emf", {"ok", "ok", "ok"}},
+        {"rle-claims.bmp", {"Stream read error"}},
+        {"rle-dibs.emf", {"ok", "ok", "ok"}},
+        {"rle-delta-dibs.emf", {"ok", "ok", "ok"}},
+        {"jpeg-dibs.emf", {"ok", "ok", "ok"}},
+        {"jpeg-patterns.emf", {"ok", "ok", "ok"}},
+        {"srcinvert-dib.emf", {"ok", "ok", "ok"}},
+        {"pattern-brushes.emf", {"ok", "ok", "ok"}},
+        {"alphablend.emf", {"ok", "ok", "ok"}},
+        {"slanted-clips.emf", {"ok", "ok", "ok"}},
+        {"clip-path-stripes.emf", {"ok", "ok", "ok"}},
+        {"mono-pattern-fills.emf", {"ok", "ok", "ok"}},
+        {"wide-pen.emf", {"ok", "ok", "ok"}},
     };
     const auto& want = expected.at(file.name);
     const std::vector<std::string> got = {outcome.load, outcome.area, outcome.full};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HostileFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -129,11 +130,11 @@ std::string PlaceableMetafile(const std::string& records, int right, int bottom,
     return h.b + meta.b + records + WmfRecord(0, {});
 }
 
-std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCount) {
+std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCount, int width, int height) {
     ByteWriter h;
     h.u32(1); h.u32(88);
-    h.i32(0); h.i32(0); h.i32(99); h.i32(49);
-    h.i32(0); h.i32(0); h.i32(1000); h.i32(500);
+    h.i32(0); h.i32(0); h.i32(width - 1); h.i32(height - 1);
+    h.i32(0); h.i32(0); h.i32(10 * width); h.i32(10 * height);  // 0.01 mm on a device of 10 pixels a millimetre
     h.u32(0x464D4520); h.u32(0x10000);
     const std::string eof = EmfRecord(14, {0, 16, 20});
     h.u32(static_cast<std::uint32_t>(88 + records.size() + eof.size()));
@@ -142,7 +143,9 @@ std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCou
     return h.b + records + eof;
 }
 
-std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled) {
+namespace {
+// A 16 x 16 JPEG of a colour ramp: progressive or baseline, with its chroma subsampled or not.
+std::string SmallJpeg(bool progressive, bool subsampled) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -157,7 +160,7 @@ std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled)
     jpeg_set_defaults(&c);
     if (!subsampled)
         for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-    jpeg_simple_progression(&c);
+    if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<unsigned char> row(16 * 3);
     for (int y = 0; y < 16; ++y) {
@@ -169,6 +172,21 @@ std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled)
     std::string jpeg(reinterpret_cast<char*>(out), size);
     std::free(out);
     jpeg_destroy_compress(&c);
+    return jpeg;
+}
+}  // namespace
+
+std::string HeaderOnlyJpeg(int width, int height) {
+    std::string jpeg = SmallJpeg(false, true);
+    PatchJpegSize(jpeg, width, height);
+    // Up to the end of the scan's header: no picture data follows.
+    const std::size_t sos = jpeg.find("\xFF\xDA");
+    const std::size_t length = (static_cast<unsigned char>(jpeg[sos + 2]) << 8) | static_cast<unsigned char>(jpeg[sos + 3]);
+    return jpeg.substr(0, sos + 2 + length);
+}
+
+std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled) {
+    std::string jpeg = SmallJpeg(true, subsampled);
     PatchJpegSize(jpeg, width, height);
     if (repeats > 0) {
         // The last scan, from its SOS marker to the EOI, once more each time.
@@ -180,6 +198,71 @@ std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled)
     }
     return jpeg;
 }
+
+namespace {
+
+// A DIB header of `width` x `height`, `bits` a pixel, `compression`, with a table of black and
+// white when it has one, for bits of `size` bytes.
+std::string DibHeader(int width, int height, int bits, std::uint32_t compression, std::size_t size) {
+    ByteWriter h;
+    h.u32(40); h.i32(width); h.i32(height); h.u16(1); h.u16(bits); h.u32(compression);
+    h.u32(static_cast<std::uint32_t>(size)); h.u32(0); h.u32(0);
+    h.u32(bits <= 8 ? 2 : 0); h.u32(0);
+    if (bits <= 8) { h.u32(0); h.u32(0x00FFFFFF); }
+    return h.b;
+}
+
+// Run-length data that moves down to the last of `rows` rows by deltas and ends there: every
+// row is reached, none holds a pixel.
+std::string RleDeltasToTheLastRow(int rows) {
+    ByteWriter b;
+    for (int y = 0; y < rows - 1; y += 255) { b.u8(0); b.u8(2); b.u8(0); b.u8(std::min(255, rows - 1 - y)); }
+    b.u8(0); b.u8(1);
+    while (b.b.size() % 4 != 0) b.u8(0);
+    return b.b;
+}
+
+std::string Padded(std::string bytes) {
+    while (bytes.size() % 4 != 0) bytes += '\0';
+    return bytes;
+}
+
+// StretchDIBits of a DIB (header and bits) over 1 x 1 units with raster operation `rop`.
+std::string StretchDIBits(const std::string& info, const std::string& bits, int srcWidth, int srcHeight, std::uint32_t rop = 0x00CC0020) {
+    const std::string padded = Padded(bits);
+    ByteWriter r;
+    r.u32(81); r.u32(static_cast<std::uint32_t>(80 + info.size() + padded.size()));
+    for (int k = 0; k < 4; ++k) r.i32(0);
+    r.i32(0); r.i32(0); r.i32(0); r.i32(0); r.i32(srcWidth); r.i32(srcHeight);
+    r.u32(80); r.u32(static_cast<std::uint32_t>(info.size())); r.u32(static_cast<std::uint32_t>(80 + info.size()));
+    r.u32(static_cast<std::uint32_t>(bits.size())); r.u32(0); r.u32(rop); r.i32(1); r.i32(1);
+    return r.b + info + padded;
+}
+
+// CreateDIBPatternBrushPt (or CreateMonoBrush) of a DIB at object index `index`.
+std::string PatternBrush(std::uint32_t index, const std::string& info, const std::string& bits, bool mono = false) {
+    const std::string padded = Padded(bits);
+    ByteWriter r;
+    r.u32(mono ? 93 : 94); r.u32(static_cast<std::uint32_t>(32 + info.size() + padded.size()));
+    r.u32(index); r.u32(0); r.u32(32); r.u32(static_cast<std::uint32_t>(info.size()));
+    r.u32(static_cast<std::uint32_t>(32 + info.size())); r.u32(static_cast<std::uint32_t>(bits.size()));
+    return r.b + info + padded;
+}
+
+// A world transform turning by 45 degrees about the origin.
+std::string Turned45() {
+    ByteWriter r;
+    r.u32(35); r.u32(32);
+    const float c = 0.70710678f;
+    for (float v : {c, c, -c, c, 50.0f, 0.0f}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        r.u32(bits);
+    }
+    return r.b;
+}
+
+}  // namespace
 
 std::vector<HostileFile> HostileFiles() {
     std::vector<HostileFile> files;
@@ -251,5 +334,111 @@ std::vector<HostileFile> HostileFiles() {
                          for (std::size_t i = 0; i < n; ++i) r += EmfRecord(33, {});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
                      }, 2'000'000});
+    // A run-length bitmap that claims n x n and holds only its end marker: on its own, and as
+    // 20 StretchDIBits records onto one pixel each.
+    files.push_back({"rle-claims.bmp", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         const std::string info = DibHeader(side, side, 8, 1, 2);
+                         ByteWriter f;
+                         f.u8('B'); f.u8('M'); f.u32(static_cast<std::uint32_t>(14 + info.size() + 2)); f.u32(0);
+                         f.u32(static_cast<std::uint32_t>(14 + info.size()));
+                         return f.b + info + std::string("\x00\x01", 2);
+                     }, 18'000});
+    files.push_back({"rle-dibs.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         std::string r;
+                         for (int i = 0; i < 20; ++i) r += StretchDIBits(DibHeader(side, side, 8, 1, 2), std::string("\x00\x01", 2), side, side);
+                         return EnhancedMetafile(r, 20);
+                     }, 18'000});
+    // The same reaching every row by deltas: a bitmap of n x n the data does show.
+    files.push_back({"rle-delta-dibs.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         const std::string bits = RleDeltasToTheLastRow(side);
+                         std::string r;
+                         for (int i = 0; i < 20; ++i) r += StretchDIBits(DibHeader(side, side, 8, 1, bits.size()), bits, side, side);
+                         return EnhancedMetafile(r, 20);
+                     }, 18'000});
+    // Bitmap records whose bits are a JPEG header of n x n with no picture data.
+    files.push_back({"jpeg-dibs.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         const std::string jpeg = HeaderOnlyJpeg(side, side);
+                         std::string r;
+                         for (int i = 0; i < 5; ++i) r += StretchDIBits(DibHeader(side, side, 24, 4, jpeg.size()), jpeg, side, side);
+                         return EnhancedMetafile(r, 5);
+                     }, 16'000});
+    files.push_back({"jpeg-patterns.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         const std::string jpeg = HeaderOnlyJpeg(side, side);
+                         std::string r;
+                         for (std::uint32_t i = 1; i <= 20; ++i) r += PatternBrush(i, DibHeader(8, 8, 24, 4, jpeg.size()), jpeg);
+                         return EnhancedMetafile(r, 20);
+                     }, 16'000});
+    // SRCINVERT over a bitmap of n x n: the raster operation needs a 32-bit copy of it.
+    files.push_back({"srcinvert-dib.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         const std::string bits = RleDeltasToTheLastRow(side);
+                         return EnhancedMetafile(StretchDIBits(DibHeader(side, side, 8, 1, bits.size()), bits, side, side, 0x00660046), 1);
+                     }, 16'000});
+    // n pattern brushes of 256 x 256 at n indices, each a few bytes of run-length data.
+    files.push_back({"pattern-brushes.emf", [](std::size_t n) {
+                         const std::string bits = RleDeltasToTheLastRow(256);
+                         std::string r;
+                         for (std::size_t i = 1; i <= n; ++i)
+                             r += PatternBrush(static_cast<std::uint32_t>(i), DibHeader(256, 256, 8, 1, bits.size()), bits);
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
+                     }, 6'000});
+    // AlphaBlend of an honest n x n, 32-bit bitmap with its own alpha.
+    files.push_back({"alphablend.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         const std::size_t bytes = static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4;
+                         ByteWriter r;
+                         r.u32(114); r.u32(static_cast<std::uint32_t>(108 + 40 + bytes));
+                         for (int k = 0; k < 4; ++k) r.i32(0);
+                         r.i32(0); r.i32(0); r.i32(100); r.i32(50); r.u32(0x01FF0000);
+                         r.i32(0); r.i32(0);
+                         for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) { std::uint32_t b; std::memcpy(&b, &v, 4); r.u32(b); }
+                         r.u32(0); r.u32(0); r.u32(108); r.u32(40); r.u32(148); r.u32(static_cast<std::uint32_t>(bytes));
+                         r.i32(side); r.i32(side);
+                         std::string file = r.b + DibHeader(side, side, 32, 0, bytes);
+                         file.append(bytes, '\x80');
+                         return EnhancedMetafile(file, 1);
+                     }, 2'000});
+    // Clips under a 45-degree world transform: n rectangles of 1 x 24000, each with a fill.
+    files.push_back({"slanted-clips.emf", [](std::size_t n) {
+                         std::string r = Turned45();
+                         for (std::size_t i = 0; i < n; ++i)
+                             r += EmfRecord(30, {static_cast<std::uint32_t>(i % 50), 0, static_cast<std::uint32_t>(i % 50 + 1), 24'000}) +
+                                  EmfRecord(43, {0, 0, 99, 49});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 1));
+                     }, 20});
+    // n clip paths, each a stripe 16,500 rows high at 45 degrees.
+    files.push_back({"clip-path-stripes.emf", [](std::size_t n) {
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i) {
+                             const std::uint32_t x = static_cast<std::uint32_t>(i % 20);
+                             r += EmfRecord(59, {}) + EmfRecord(86, {0, 0, 0, 0, 4, x, x + 3, (x + 16'503) | (16'500u << 16), (x + 16'500) | (16'500u << 16)}) +
+                                  EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49});
+                         }
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(5 * n));
+                     }, 33});
+    // A 256 x 256 monochrome pattern brush and n small rectangles filled with it.
+    files.push_back({"mono-pattern-fills.emf", [](std::size_t n) {
+                         std::string bits(32 * 256, '\x55');
+                         std::string r = PatternBrush(1, DibHeader(256, 256, 1, 0, bits.size()), bits, true) + EmfRecord(37, {1});
+                         for (std::size_t i = 0; i < n; ++i) {
+                             const auto x = static_cast<std::uint32_t>(i % 90), y = static_cast<std::uint32_t>(i / 90 % 40);
+                             r += EmfRecord(43, {x, y, x + 9, y + 9});
+                         }
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 2));
+                     }, 100'000});
+    // A picture of 4000 x 4000 drawn at its own size with a pen 4096 pixels wide: n short lines.
+    files.push_back({"wide-pen.emf", [](std::size_t n) {
+                         std::string r = EmfRecord(38, {1, 0, 4096, 0, 0x000000FF}) + EmfRecord(37, {1});
+                         for (std::size_t i = 0; i < n; ++i) {
+                             const auto x = static_cast<std::uint32_t>(i * 13 % 4000), y = static_cast<std::uint32_t>(i * 29 % 4000);
+                             r += EmfRecord(27, {x, y}) + EmfRecord(54, {x + 3, y + 2});
+                         }
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 2), 4000, 4000);
+                     }, 300});
     return files;
 }

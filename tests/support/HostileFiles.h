@@ -31,8 +31,10 @@ struct ByteWriter {
 
 // A placeable Windows metafile around `records` (frame 0..right x 0..bottom, `unitsPerInch`).
 std::string PlaceableMetafile(const std::string& records, int right = 1000, int bottom = 500, int unitsPerInch = 1000);
-// An enhanced metafile around `records`, with a frame of 100 x 50 pixels.
-std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCount);
+// An enhanced metafile around `records`, with a frame of `width` x `height` pixels.
+std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCount, int width = 100, int height = 50);
+// A baseline JPEG header that claims `width` x `height`, with no picture data after it.
+std::string HeaderOnlyJpeg(int width, int height);
 // A progressive JPEG of `width` x `height` (as its header claims) whose last scan repeats
 // `repeats` more times; made from a 16 x 16 picture.
 std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled = false);
