@@ -121,6 +121,7 @@ void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
     box.rect = r.RectL();
     box.opaque = (options & 0x2) != 0;   // ETO_OPAQUE
     box.clipped = (options & 0x4) != 0;  // ETO_CLIPPED
+    box.glyphIndices = (options & 0x10) != 0;  // ETO_GLYPH_INDEX
     const std::uint32_t offDx = r.U32();
     // The advance of each character, as the recording program laid the text out; with
     // ETO_PDY a vertical one follows each.

@@ -51,6 +51,8 @@ struct DibRef {
 struct MetafileTextBox {
     QRectF rect;
     bool opaque = false, clipped = false;
+    // The text holds glyph numbers of the selected font (ETO_GLYPH_INDEX), not characters.
+    bool glyphIndices = false;
 };
 
 class MetafileCanvas {
@@ -78,7 +80,8 @@ public:
     // Counter-clockwise from the start radial to the end radial.
     void ArcShape(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind);
     // `advances`, when there is one for each character, place the characters one after another
-    // in logical units, as the file recorded them.
+    // in logical units, as the file recorded them. The escapement turns the text in logical
+    // space: under a mapping that mirrors one axis it turns the other way on the surface.
     using TextBox = MetafileTextBox;
     void Text(const QPointF& at, const QString& text, const std::vector<double>& advances = {}, const TextBox& box = {});
     // One pixel of the device in `colour` at a logical point.

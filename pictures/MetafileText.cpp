@@ -2,10 +2,21 @@
 // Text: the only part of the player that needs fonts.
 #include "MetafileCanvas.h"
 
+#include <QFontInfo>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+QList<quint32> GlyphIndexes(const QString& text) {
+    QList<quint32> indexes;
+    indexes.reserve(text.size());
+    for (const QChar c : text) indexes.push_back(c.unicode());
+    return indexes;
+}
+}  // namespace
 
 void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
@@ -47,12 +58,20 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     font.setPixelSize(pixels);
     p_.setFont(font);
     const QFontMetricsF m(font);
+    // Glyph numbers belong to the face the file names: another face's glyphs under the same
+    // numbers would be other letters, so they are drawn only from that very face.
+    QRawFont glyphFace;
+    if (box.glyphIndices && QFontInfo(font).family().compare(dc_.font.face, Qt::CaseInsensitive) == 0) glyphFace = QRawFont::fromFont(font);
+    const bool drawn = !box.glyphIndices || glyphFace.isValid();
     // Recorded advances, in logical units along the baseline.
     const double unit = across / fraction;
     const bool placed = advances.size() == static_cast<std::size_t>(text.size());
     double width = 0;
     if (placed) {
         for (double a : advances) width += a * unit;
+    } else if (box.glyphIndices) {
+        if (glyphFace.isValid())
+            for (const QPointF& a : glyphFace.advancesForGlyphIndexes(GlyphIndexes(text))) width += a.x();
     } else {
         width = m.horizontalAdvance(text);
     }
@@ -66,14 +85,24 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     const double reach = (std::abs(width) + m.height()) * std::max(stretch, 1.0) * fraction;
     SpendDrawing(QRectF(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach), static_cast<std::size_t>(text.size()));
     // From the text's own lengths to the surface: on the surface's axes the stretch, the text
-    // turning in logical space first.
-    const QTransform onSurface = QTransform().rotate(-dc_.font.escapement / 10.0) * QTransform::fromScale(stretch * fraction, fraction) *
+    // turning in logical space first. The escapement is counter-clockwise in logical space; a
+    // mapping that mirrors one axis turns it clockwise on the surface (rotated axis labels of
+    // charts drawn with logical y growing upwards), and the letters follow their baseline.
+    const double turn = (t.determinant() < 0 ? 1 : -1) * dc_.font.escapement / 10.0;
+    const QTransform onSurface = QTransform().rotate(turn) * QTransform::fromScale(stretch * fraction, fraction) *
                                  QTransform::fromTranslate(origin.x(), origin.y());
     // The outlines of the characters, in the text's own lengths.
     const auto outlines = [&] {
         QPainterPath glyphs;
         double pen = x;
-        if (placed) {
+        if (box.glyphIndices) {
+            const QList<quint32> indexes = GlyphIndexes(text);
+            const QList<QPointF> own = glyphFace.advancesForGlyphIndexes(indexes);
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                glyphs.addPath(glyphFace.pathForGlyph(indexes[i]).translated(pen, y));
+                pen += placed ? advances[static_cast<std::size_t>(i)] * unit : own[i].x();
+            }
+        } else if (placed) {
             for (qsizetype i = 0; i < text.size(); ++i) {
                 glyphs.addText(QPointF(pen, y), font, QString(text[i]));
                 pen += advances[static_cast<std::size_t>(i)] * unit;
@@ -86,8 +115,10 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     };
     // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
     // cache each as a picture of its stretched size.
-    const bool large = stretch > 2 || stretch < 0.5 || height * fraction * std::max(stretch, 1.0) > 256;
-    if (pathOpen_) {
+    const bool large = stretch > 2 || stretch < 0.5 || height * fraction * std::max(stretch, 1.0) > 256 || box.glyphIndices;
+    if (!drawn) {
+        // Glyphs of a face that is not here: left out rather than drawn as other letters.
+    } else if (pathOpen_) {
         // Text between a path's brackets adds the outlines of its characters to the path.
         path_.addPath(onSurface.map(outlines()));
     } else {

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFont>
 #include <QGuiApplication>
+#include <QRawFont>
 
 #include <array>
 #include <functional>
@@ -1024,4 +1026,95 @@ TEST(EnhancedMetafile, BitmapBitsStartAtTheirOffsetPastAnySlack) {
         EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
         EXPECT_EQ(area.pixel(400, 200), 0xFF0000FFu);
     }
+}
+
+// Turned text under a mapping that mirrors an axis (charts with logical y growing upwards): the
+// escapement turns in logical space, so on the surface it turns the other way, and the alignment
+// applies along that turned baseline. Each case asks on which side of the reference point the
+// ink lies: along the baseline (left, centre, right alignment) and across it (top, baseline).
+TEST(EnhancedMetafile, TurnedTextUnderAMirroredMappingTurnsTheOtherWay) {
+    NeedFonts();
+    enum Mapping { Upright, YMirrored, XMirrored };
+    enum Side { Before, Both, After };  // of the reference point, up or left first on the surface
+    const auto play = [](Mapping mapping, std::int32_t escapement, std::uint32_t align) {
+        // Anisotropic, one unit a pixel of the 100 x 50 frame; the reference point (50, 25)
+        // lands at the frame's centre whichever axis is mirrored.
+        Emf e;
+        e.Record(17, {8});
+        e.Record(9, {mapping == XMirrored ? static_cast<std::uint32_t>(-100) : 100u, mapping == YMirrored ? static_cast<std::uint32_t>(-50) : 50u});
+        e.Record(11, {100, 50});
+        e.Record(12, {mapping == XMirrored ? 100u : 0u, mapping == YMirrored ? 50u : 0u});
+        e.Record(18, {1}).Record(24, {0x000000FF});  // transparent, red text
+        e.RecordList(82, FontRecord(1, -8, escapement)).Record(37, {1});
+        e.Record(22, {align});
+        e.RecordList(84, TextRecord(50, 25, u"HHHH"));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        return Ink(Play(m), 0xFFFF0000u);
+    };
+    const QPoint ref(50 * 521 / 100, 25 * 249 / 50);
+    constexpr int slack = 3;
+    // Where the ink lies against the reference point on one axis.
+    const auto side = [](int from, int to, int at) { return to <= at + slack ? Before : from >= at - slack ? After : Both; };
+    constexpr std::uint32_t left = 0, right = 2, centre = 6, top = 0, baseline = 24;
+    const struct {
+        Mapping mapping;
+        std::int32_t escapement;
+        bool up;  // the baseline runs up the surface
+    } turns[] = {
+        {Upright, 900, true}, {Upright, 2700, false},
+        {YMirrored, 900, false}, {YMirrored, 2700, true},
+        {XMirrored, 900, false}, {XMirrored, 2700, true},
+    };
+    for (const auto& turn : turns) {
+        for (std::uint32_t h : {left, centre, right}) {
+            for (std::uint32_t v : {top, baseline}) {
+                SCOPED_TRACE(::testing::Message() << "mapping " << turn.mapping << ", escapement " << turn.escapement << ", align " << (h | v));
+                const QRect ink = play(turn.mapping, turn.escapement, h | v);
+                ASSERT_FALSE(ink.isEmpty());
+                ASSERT_GT(ink.height(), ink.width());  // turned
+                // Along the baseline: from the reference point onwards when left-aligned.
+                const Side along = h == centre ? Both : (h == left) == turn.up ? Before : After;
+                EXPECT_EQ(side(ink.top(), ink.bottom(), ref.y()), along);
+                // Across it: the letters' tops lie to the left of a baseline running up; from
+                // the top line the letters hang the other way.
+                const Side across = (v == baseline) == turn.up ? Before : After;
+                EXPECT_EQ(side(ink.left(), ink.right(), ref.x()), across);
+            }
+        }
+    }
+}
+
+// ExtTextOutW with ETO_GLYPH_INDEX carries glyph numbers of the selected face: drawn from that
+// face when it is here, and left out when only a substitute is (whose numbers are other letters).
+TEST(EnhancedMetafile, GlyphIndicesDrawTheNamedFacesGlyphsOrNothing) {
+    NeedFonts();
+    QFont liberation(QStringLiteral("Liberation Sans"));
+    liberation.setPixelSize(40);
+    const QList<quint32> h = QRawFont::fromFont(liberation).glyphIndexesForString(QStringLiteral("H"));
+    ASSERT_EQ(h.size(), 1);
+    const auto play = [](const std::u16string& face, const std::u16string& text, bool glyphs) {
+        Emf e;
+        e.Record(18, {1}).Record(24, {0x000000FF});
+        std::vector<std::uint32_t> font = FontRecord(1, -8, 0);
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t lo = 2 * i < static_cast<int>(face.size()) ? face[2 * i] : 0;
+            const std::uint32_t hi = 2 * i + 1 < static_cast<int>(face.size()) ? face[2 * i + 1] : 0;
+            font[8 + static_cast<std::size_t>(i)] = lo | (hi << 16);
+        }
+        e.RecordList(82, font).Record(37, {1}).Record(22, {24});
+        std::vector<std::uint32_t> record = TextRecord(10, 30, text);
+        if (glyphs) record[11] = 0x10;  // options: ETO_GLYPH_INDEX
+        e.RecordList(84, record);
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        return Ink(Play(m), 0xFFFF0000u);
+    };
+    const std::u16string glyphH(1, static_cast<char16_t>(h[0]));
+    const QRect asGlyph = play(u"Liberation Sans", glyphH, true), asText = play(u"Liberation Sans", u"H", false);
+    ASSERT_FALSE(asText.isEmpty());
+    EXPECT_FALSE(asGlyph.isEmpty());
+    EXPECT_NEAR(asGlyph.width(), asText.width(), 3);
+    EXPECT_NEAR(asGlyph.height(), asText.height(), 3);
+    EXPECT_TRUE(play(u"Pigmento Missing Face", glyphH, true).isEmpty());
 }
