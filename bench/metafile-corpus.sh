@@ -68,10 +68,12 @@ frame_wmf_svg() {  # SVG
     s{^<\?xml version="1.0" standalone="no"\?>}{<?xml version="1.0" encoding="windows-1252" standalone="no"?>};' "$1"
 }
 
-printf '%-58s %-14s %-10s\n' "file" "agreement" "${before:+before}"
+printf '%-58s %-14s %-10s %s\n' "file" "agreement" "${before:+before}" "text in its bounds"
 agree=0 sound=0 agreeBefore=0
+declare -A pAgree pSound pBefore pInside pCounted pTexts
 for f in "$base"/files/*.wmf "$base"/files/*.emf; do
   name=$(basename "$f")
+  producer=${name%%-*}
   case "$name" in
     *.wmf)
       if "$build/bench/mark_wmf_frame" "$f" "$out/$name.marked.wmf"; then
@@ -93,8 +95,24 @@ for f in "$base"/files/*.wmf "$base"/files/*.emf; do
     was=$(judge "$before" "$name.before" "$f" "$out/$name")
     if awk "BEGIN { exit !(\"$was\" + 0 >= 0.9) }"; then agreeBefore=$((agreeBefore + 1)); fi
   fi
-  printf '%-58s %-14s %-10s\n' "$name" "$now" "$was"
+  # Where the text lands against the bounds the writer stored in each text record.
+  bounds=""
+  case "$name" in
+    *.emf) if read -r inside counted texts < <(QT_QPA_PLATFORM=offscreen "$build/bench/text_bounds" "$f" 2> /dev/null); then
+             bounds="$inside/$counted of $texts"
+             pInside[$producer]=$(( ${pInside[$producer]:-0} + inside )); pCounted[$producer]=$(( ${pCounted[$producer]:-0} + counted ))
+             pTexts[$producer]=$(( ${pTexts[$producer]:-0} + texts ))
+           fi ;;
+  esac
+  printf '%-58s %-14s %-10s %s\n' "$name" "$now" "$was" "$bounds"
   sound=$((sound + 1))
-  if awk "BEGIN { exit !(\"$now\" + 0 >= 0.9) }"; then agree=$((agree + 1)); fi
+  pSound[$producer]=$(( ${pSound[$producer]:-0} + 1 ))
+  if awk "BEGIN { exit !(\"$now\" + 0 >= 0.9) }"; then agree=$((agree + 1)); pAgree[$producer]=$(( ${pAgree[$producer]:-0} + 1 )); fi
+  if [ -n "$was" ] && awk "BEGIN { exit !(\"$was\" + 0 >= 0.9) }"; then pBefore[$producer]=$(( ${pBefore[$producer]:-0} + 1 )); fi
 done
 echo "agree: $agree of $sound files with a reference${before:+ (before: $agreeBefore)}"
+for producer in $(printf '%s\n' "${!pSound[@]}" | sort); do
+  printf '  %-10s agree: %d of %d%s; text records inside their stored bounds: %d of %d usable (%d text records)\n' "$producer" \
+    "${pAgree[$producer]:-0}" "${pSound[$producer]}" "${before:+ (before: ${pBefore[$producer]:-0})}" \
+    "${pInside[$producer]:-0}" "${pCounted[$producer]:-0}" "${pTexts[$producer]:-0}"
+done

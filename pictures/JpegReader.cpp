@@ -26,10 +26,13 @@ void ErrorExit(j_common_ptr cinfo) {
 void SilentMessage(j_common_ptr, int) {}
 void NoOutput(j_common_ptr) {}
 
-// Called as the decoder works through the data; ends a picture that repeats scans without end.
+// Called as the decoder works through the data; ends a picture that repeats scans without end,
+// or whose scans would walk its pixels too often.
 void CountScans(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number > kMaxJpegScans) ERREXIT4(cinfo, JERR_BAD_PROGRESSION, 0, 0, 0, 0);
+    const double walked = static_cast<double>(d->input_scan_number) * d->image_width * d->image_height;
+    if (d->input_scan_number > kMaxJpegScans || (d->input_scan_number > 1 && walked > kMaxJpegScanPixels))
+        ERREXIT4(cinfo, JERR_BAD_PROGRESSION, 0, 0, 0, 0);
 }
 
 // Where decoded rows go, in order: `rowFor` gives the buffer a scan line is decoded into,

@@ -13,6 +13,9 @@ inline constexpr const char* SJPEGError = "JPEG error #%d";
 // A progressive picture with more scans than this is refused as damaged data: each scan walks
 // the whole picture again, so a small file could otherwise keep the decoder busy for minutes.
 inline constexpr int kMaxJpegScans = 500;
+// Nor may its scans walk more pixels than this in all (scans times the picture's pixels): ten
+// scans of a 100-megapixel photograph, or 64 of 16 megapixels, about a second of decoding.
+inline constexpr double kMaxJpegScanPixels = double(1u << 30);
 
 struct JpegHeader {
     int width = 0;

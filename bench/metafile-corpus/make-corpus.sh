@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Makes the real-world metafile corpus in OUT (default build/metafile-corpus/files): charts
 # written as EMF by gnuplot, and the same charts and clip art (SVG icons and diagrams from
-# Debian's packages) written as WMF and EMF by LibreOffice. Needs install-deps.sh --bench.
+# Debian's packages) written as WMF and EMF by LibreOffice and by Inkscape. Each file's name
+# begins with its producer (chart- for gnuplot, office-, inkscape-). Needs install-deps.sh --bench.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../build/metafile-corpus/files}
@@ -70,5 +71,12 @@ done
 for kind in wmf emf; do
   soffice --headless --convert-to "$kind" --outdir "$work/$kind" "$work"/svg/*.svg > /dev/null 2>&1
   for f in "$work/$kind"/*."$kind"; do cp "$f" "$out/office-$(basename "$f")"; done
+done
+
+# The same charts and clip art as Inkscape writes them.
+for f in "$work"/svg/*.svg; do
+  for kind in emf wmf; do
+    inkscape "$f" --export-type="$kind" --export-filename="$out/inkscape-$(basename "$f" .svg).$kind" > /dev/null 2>&1 || true
+  done
 done
 ls "$out" | wc -l

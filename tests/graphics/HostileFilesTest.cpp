@@ -79,6 +79,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"frame.wmf", {"ok", "ok", "Out of memory"}},
         {"repeated-scans.jpg", {"ok", "JPEG error #", "JPEG error #"}},
         {"scans-of-a-wide-picture.jpg", {"Out of memory"}},
+        {"scans-of-a-tall-picture.jpg", {"ok", "JPEG error #", "JPEG error #"}},
         {"header-only.bmp", {"Stream read error"}},  // just within the budget: the missing data decides
         {"savedc.emf", {"ok", "ok", "ok"}},
         {"clip-pieces.emf", {"ok", "ok", "ok"}},

@@ -326,6 +326,8 @@ std::vector<HostileFile> HostileFiles() {
                      }, 100'000});
     files.push_back({"frame.wmf", [](std::size_t n) { return PlaceableMetafile("", static_cast<int>(std::min<std::size_t>(n, 32767)), static_cast<int>(std::min<std::size_t>(n, 32767)), 1); }, 32767});
     files.push_back({"repeated-scans.jpg", [](std::size_t n) { return ProgressiveJpeg(64, 64, static_cast<int>(n)); }, 20'000});
+    // A tall picture of 16.8 megapixels whose last scan repeats n times: each walks all of it.
+    files.push_back({"scans-of-a-tall-picture.jpg", [](std::size_t n) { return ProgressiveJpeg(259, 64784, static_cast<int>(n)); }, 200});
     files.push_back({"scans-of-a-wide-picture.jpg", [](std::size_t n) { return ProgressiveJpeg(65500, 5464, static_cast<int>(n), true); }, 200});
     files.push_back({"header-only.bmp", [](std::size_t n) { return Bmp(49981, static_cast<int>(n)); }, 7161});
     files.push_back({"savedc.emf", [](std::size_t n) {
