@@ -269,10 +269,10 @@ TEST(EnhancedMetafile, APathSelectedAsTheClipLimitsWhatFollows) {
 }
 
 // A font record: height (below 0 the characters', above the cell's), escapement in tenths of a
-// degree, face Liberation Sans.
-std::vector<std::uint32_t> FontRecord(std::uint32_t index, std::int32_t height, std::int32_t escapement) {
+// degree, face Liberation Sans unless another is named.
+std::vector<std::uint32_t> FontRecord(std::uint32_t index, std::int32_t height, std::int32_t escapement,
+                                      const std::u16string& face = u"Liberation Sans") {
     std::vector<std::uint32_t> v = {index, static_cast<std::uint32_t>(height), 0, static_cast<std::uint32_t>(escapement), 0, 400, 0, 0};
-    const std::u16string face = u"Liberation Sans";
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t lo = 2 * i < static_cast<int>(face.size()) ? face[2 * i] : 0;
         const std::uint32_t hi = 2 * i + 1 < static_cast<int>(face.size()) ? face[2 * i + 1] : 0;
@@ -686,7 +686,7 @@ std::string Placeable(const std::string& records, bool goodChecksum = true, int 
     return h.b + meta.b + records + eof.b;
 }
 
-std::string WmfRecord(int function, std::initializer_list<int> words) {
+std::string WmfRecord(int function, const std::vector<int>& words) {
     Out r;
     r.u32(3 + static_cast<std::uint32_t>(words.size()));
     r.u16(function);
@@ -886,13 +886,6 @@ std::vector<int> Words(const std::vector<std::uint32_t>& dwords) {
     return words;
 }
 
-std::string WmfRecordOf(int function, const std::vector<int>& words) {
-    Out r;
-    r.u32(3 + static_cast<std::uint32_t>(words.size()));
-    r.u16(function);
-    for (int w : words) r.u16(w);
-    return r.b;
-}
 
 }  // namespace
 
@@ -946,7 +939,7 @@ TEST(Metafile, EveryBlitTakesItsSourceWhereItsRecordPutsIt) {
     };
     const auto wmf = [](int function, std::vector<int> words) {
         TMetafile m;
-        m.LoadFromBytes(Placeable(WmfRecordOf(function, words)));
+        m.LoadFromBytes(Placeable(WmfRecord(function, words)));
         return Play(m).pixel(10, 10);
     };
     const Case cases[] = {
@@ -984,7 +977,7 @@ TEST(WindowsMetafile, APatternBrushOfAMonochromeBitmapTakesTheTextAndBackgroundC
         std::vector<int> words = {c.style, 0};
         for (int v : Words(dib)) words.push_back(v);
         TMetafile w;
-        w.LoadFromBytes(Placeable(colours + WmfRecordOf(0x0142, words) + WmfRecord(0x012D, {0}) + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) +
+        w.LoadFromBytes(Placeable(colours + WmfRecord(0x0142, words) + WmfRecord(0x012D, {0}) + WmfRecord(0x02FA, {5, 0, 0, 0, 0}) +
                                   WmfRecord(0x012D, {1}) + WmfRecord(0x041B, {500, 1000, 0, 0})));
         const QImage area = Play(w);
         EXPECT_EQ(area.pixel(100, 50), c.even);
@@ -1096,13 +1089,7 @@ TEST(EnhancedMetafile, GlyphIndicesDrawTheNamedFacesGlyphsOrNothing) {
     const auto play = [](const std::u16string& face, const std::u16string& text, bool glyphs) {
         Emf e;
         e.Record(18, {1}).Record(24, {0x000000FF});
-        std::vector<std::uint32_t> font = FontRecord(1, -8, 0);
-        for (int i = 0; i < 16; ++i) {
-            const std::uint32_t lo = 2 * i < static_cast<int>(face.size()) ? face[2 * i] : 0;
-            const std::uint32_t hi = 2 * i + 1 < static_cast<int>(face.size()) ? face[2 * i + 1] : 0;
-            font[8 + static_cast<std::size_t>(i)] = lo | (hi << 16);
-        }
-        e.RecordList(82, font).Record(37, {1}).Record(22, {24});
+        e.RecordList(82, FontRecord(1, -8, 0, face)).Record(37, {1}).Record(22, {24});
         std::vector<std::uint32_t> record = TextRecord(10, 30, text);
         if (glyphs) record[11] = 0x10;  // options: ETO_GLYPH_INDEX
         e.RecordList(84, record);
