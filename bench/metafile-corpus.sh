@@ -82,6 +82,8 @@ for f in "$base"/files/*.wmf "$base"/files/*.emf; do
     *.emf) timeout 60 emf2svg-conv -i "$f" -o "$out/$name.svg" > /dev/null 2>&1 || true ;;
   esac
   case "$name" in *.emf) [ -s "$out/$name.svg" ] && frame_emf_svg "$f" "$out/$name.svg" ;; esac
+  # A reference that draws nothing (libwmf reads none of Inkscape's clip art) is none.
+  if [ -s "$out/$name.svg" ] && ! grep -qE '<(path|polygon|polyline|rect|ellipse|circle|line|text|image)[ >]' "$out/$name.svg"; then rm -f "$out/$name.svg"; fi
   # The system fills whole pixels whose centres a shape covers; so does rsvg with crisp edges.
   [ -s "$out/$name.svg" ] && sed '0,/<svg /s|<svg |<svg shape-rendering="crispEdges" |' "$out/$name.svg" > "$out/$name.crisp.svg"
   if [ ! -s "$out/$name.svg" ] || ! rsvg-convert -w 521 -h 249 -o "$out/$name.ref.png" "$out/$name.svg" 2> /dev/null ||
