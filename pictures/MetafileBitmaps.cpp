@@ -27,7 +27,7 @@ struct DibFacts {
 bool ReadFacts(const DibRef& dib, DibFacts& facts) {
     const std::string& bytes = *dib.bytes;
     const std::size_t at = dib.place.infoAt, end = dib.place.infoEnd;
-    if (end > bytes.size() || at > end || end - at < 16) return false;
+    if (end > bytes.size() || at > end || end - at < 12) return false;
     const auto u32 = [&](std::size_t i) {
         std::uint32_t v = 0;
         std::memcpy(&v, bytes.data() + at + i, 4);
@@ -40,6 +40,7 @@ bool ReadFacts(const DibRef& dib, DibFacts& facts) {
         facts.bitsPerPixel = static_cast<std::uint16_t>(u32(8) >> 16);
         return true;
     }
+    if (end - at < 16) return false;
     facts.width = static_cast<std::int32_t>(u32(4));
     facts.height = static_cast<std::int32_t>(u32(8));
     facts.bitsPerPixel = static_cast<std::uint16_t>(u32(12) >> 16);
