@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -114,11 +117,24 @@ VirtualDesktop::VirtualDesktop(WindowManager wm) {
     }
     if (!up) throw std::runtime_error("Xvfb did not start on " + display_);
     if (wm == WindowManager::Openbox) {
+        // openbox's own settings but for its animation of minimising and restoring: while it
+        // plays, openbox holds the pointer and a click is lost, so a test that clicks right after
+        // a restore would depend on how long the machine takes to play it.
+        std::vector<std::string> command = {"openbox", "--sm-disable"};
+        std::ifstream defaults("/etc/xdg/openbox/rc.xml");
+        if (defaults) {
+            std::string rc((std::istreambuf_iterator<char>(defaults)), std::istreambuf_iterator<char>());
+            const std::string animated = "<animateIconify>yes</animateIconify>";
+            if (const std::size_t at = rc.find(animated); at != std::string::npos) rc.replace(at, animated.size(), "<animateIconify>no</animateIconify>");
+            config_ = (std::filesystem::temp_directory_path() / ("pigmento-openbox" + display_.substr(1) + ".xml")).string();
+            std::ofstream(config_) << rc;
+            command.insert(command.end(), {"--config-file", config_});
+        }
         // The window manager is ready once it names its check window on the root. On a busy
         // machine it may take a while, or give up on its first start: it gets a second one.
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (wm_ > 0) End(wm_, SIGKILL);
-            wm_ = Spawn({"openbox", "--sm-disable"}, display_);
+            wm_ = Spawn(command, display_);
             for (int i = 0; i < 150; ++i) {
                 if (On(display_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos) return;
                 Pause(100);
@@ -132,6 +148,7 @@ VirtualDesktop::~VirtualDesktop() {
     for (pid_t pid : others_) End(pid, SIGKILL);
     End(wm_, SIGTERM);
     End(server_, SIGTERM);
+    if (!config_.empty()) std::remove(config_.c_str());
 }
 
 pid_t VirtualDesktop::Start(const std::vector<std::string>& argv) {

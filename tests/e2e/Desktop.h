@@ -53,6 +53,7 @@ private:
     std::string display_;
     pid_t server_ = -1;
     pid_t wm_ = -1;
+    std::string config_;  // the window manager's settings, when written for this desktop
     std::vector<pid_t> others_;
 };
 

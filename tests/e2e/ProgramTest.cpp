@@ -273,7 +273,9 @@ TEST_P(Program, AMinimisedInfoWindowComesBackAndFollowsTheMainWindow) {
     ASSERT_TRUE(Eventually([&] { return !desktop->Viewable(info); }));
     // openbox minimises an owned window together with its owner; the task bar brings the owner back.
     program->Do({"windowactivate", program->Window()});
-    ASSERT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()); }));
+    // The window manager restores the main window and then gives it the focus: the click comes
+    // once it has, as a user's would, so that the two activations do not cross.
+    ASSERT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()) && desktop->ActiveWindow() == program->Window(); }));
     program->ClickClient(456 + 37, 280 + 12);  // "? Info ?"
     EXPECT_TRUE(Eventually([&] { return desktop->Viewable(info); }));
     EXPECT_TRUE(Eventually([&] { return desktop->ActiveWindow() == info; }));
