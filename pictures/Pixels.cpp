@@ -21,12 +21,3 @@ LeasedImage LeasedImage::Converted(const QImage& source, QImage::Format format) 
     if (out.image_.isNull() && !source.isNull()) throw EOutOfMemory(SOutOfMemory);
     return out;
 }
-
-LeasedImage LeasedImage::Copied(const QImage& source, const QRect& part) {
-    const QRect inside = part & source.rect();
-    LeasedImage out;
-    out.lease_ = MemoryLease(BytesFor(inside.width(), inside.height(), source.format()));
-    out.image_ = source.copy(inside);
-    if (out.image_.isNull() && !inside.isEmpty()) throw EOutOfMemory(SOutOfMemory);
-    return out;
-}

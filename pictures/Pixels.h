@@ -12,7 +12,6 @@
 #include "PictureMemory.h"
 
 #include <QImage>
-#include <QRect>
 
 class LeasedImage {
 public:
@@ -22,8 +21,6 @@ public:
     LeasedImage(int width, int height, QImage::Format format);
     // `source` in `format` (a copy of its own even where the format is the same).
     static LeasedImage Converted(const QImage& source, QImage::Format format);
-    // The part of `source` within `part`.
-    static LeasedImage Copied(const QImage& source, const QRect& part);
     LeasedImage(LeasedImage&&) noexcept = default;
     LeasedImage& operator=(LeasedImage&&) noexcept = default;
     LeasedImage(const LeasedImage&) = delete;
