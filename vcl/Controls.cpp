@@ -94,15 +94,6 @@ bool TControl::SetProperty(const std::string& name, const std::string& value) {
 }
 
 namespace {
-// Binds `handler` to `event` when its kind fits.
-template <class Event>
-bool Bind(Event& event, const EventHandler& handler) {
-    const auto* fitting = std::get_if<Event>(&handler);
-    if (fitting == nullptr) return false;
-    event = *fitting;
-    return true;
-}
-
 QHash<const QObject*, TWinControl*>& WindowedControls() {
     static QHash<const QObject*, TWinControl*> controls;
     return controls;
@@ -112,17 +103,13 @@ QHash<const QObject*, TWinControl*>& WindowedControls() {
 bool TComponent::SetEvent(const std::string&, const EventHandler&) { return false; }
 
 bool TControl::SetEvent(const std::string& name, const EventHandler& handler) {
-    return name == "OnMouseMove" && Bind(OnMouseMove, handler);
+    return name == "OnMouseMove" && BindEvent(OnMouseMove, handler);
 }
 
 bool TGraphicControl::SetEvent(const std::string& name, const EventHandler& handler) {
-    if (name == "OnClick") return Bind(OnClick, handler);
+    if (name == "OnClick") return BindEvent(OnClick, handler);
     return TControl::SetEvent(name, handler);
 }
-
-bool BindEvent(TNotifyEvent& event, const EventHandler& handler) { return Bind(event, handler); }
-bool BindEvent(TKeyPressEvent& event, const EventHandler& handler) { return Bind(event, handler); }
-bool BindEvent(TMouseMoveEvent& event, const EventHandler& handler) { return Bind(event, handler); }
 
 void TGraphicControl::Invalidate() {
     if (Owner() == nullptr) return;

@@ -199,9 +199,13 @@ private:
 };
 
 // Binds a form's handler to an event when its kind fits the event's: what SetEvent overrides use.
-bool BindEvent(TNotifyEvent& event, const EventHandler& handler);
-bool BindEvent(TKeyPressEvent& event, const EventHandler& handler);
-bool BindEvent(TMouseMoveEvent& event, const EventHandler& handler);
+template <class Event>
+bool BindEvent(Event& event, const EventHandler& handler) {
+    const auto* fitting = std::get_if<Event>(&handler);
+    if (fitting == nullptr) return false;
+    event = *fitting;
+    return true;
+}
 
 // Description values.
 int DescInt(const std::string& value);
