@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Controls.h"
 
+#include "DesktopWindows.h"
 #include "Forms.h"
 #include "WindowFont.h"
 
@@ -148,7 +149,7 @@ void TWinControl::SetVisible(bool visible) {
 void TWinControl::BoundsChanged() { widget_->setGeometry(Left(), Top(), Width(), Height()); }
 
 void TWinControl::SetFocus() {
-    if (widget_->window() != nullptr) widget_->window()->activateWindow();
+    desktop_windows::Activate(widget_);
     widget_->setFocus(Qt::OtherFocusReason);
 }
 

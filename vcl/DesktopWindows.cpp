@@ -5,11 +5,13 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -148,14 +150,54 @@ void OfferMoveAndCloseOnly(QWidget* window) {
     xcb_flush(c);
 }
 
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    auto reply = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_NONE;
+}
+
+xcb_window_t Root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// A window property that names one window, or none.
+xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name) {
+    auto reply = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4) return XCB_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Whether a window manager runs that takes activation requests: the root names its check
+// window, and that window names itself (a window manager that ended leaves the root's entry).
+bool WindowManagerRuns(xcb_connection_t* c) {
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_NONE) return false;
+    const xcb_window_t child = WindowProperty(c, Root(c), check);
+    return child != XCB_NONE && WindowProperty(c, child, check) == child;
+}
+
+// Asks the window manager to activate `w`, as an application does (EWMH), naming the window of
+// ours that is active now.
+void RequestActivation(xcb_connection_t* c, xcb_window_t w, xcb_window_t activeNow) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    e.data.data32[0] = 1;  // from an application
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    e.data.data32[2] = activeNow;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+}
+
+}  // namespace
+
 bool Deiconify(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr || window->windowHandle() == nullptr) return false;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    auto wmState = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 8, "WM_STATE"), nullptr));
-    auto active = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr));
-    if (!wmState || !active) return false;
-    auto state = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState->atom, wmState->atom, 0, 2), nullptr));
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    if (wmState == XCB_NONE) return false;
+    auto state = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 2), nullptr));
     constexpr uint32_t kIconic = 3;
     if (!state || xcb_get_property_value_length(state.get()) < 4 ||
         *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) != kIconic)
@@ -163,17 +205,28 @@ bool Deiconify(QWidget* window) {
     // Mapping an iconified window asks for its normal state (ICCCM); the activation request
     // brings it to the front with the focus.
     xcb_map_window(c, w);
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = w;
-    e.type = active->atom;
-    e.data.data32[0] = 1;  // from an application
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    RequestActivation(c, w, XCB_NONE);
     xcb_flush(c);
     return true;
+}
+
+void Activate(QWidget* window) {
+    if (window == nullptr) return;
+    window = window->window();
+    QWindow* handle = window->windowHandle();
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || handle == nullptr || !window->isVisible()) {
+        window->activateWindow();
+        return;
+    }
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == handle) return;  // active already: nothing to ask, however often this is called
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    if (WindowManagerRuns(c))
+        RequestActivation(c, w, focus != nullptr ? static_cast<xcb_window_t>(focus->winId()) : XCB_NONE);
+    else
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
+    xcb_flush(c);
 }
 
 void SetIconName(QWidget* window, const QString& name) {

@@ -31,6 +31,11 @@ void OfferMoveAndCloseOnly(QWidget* window);
 // activated; false when the window was not minimised, or the window system cannot tell.
 bool Deiconify(QWidget* window);
 
+// Makes `window` the active window, with the keyboard focus. Unlike the toolkit's own request
+// this also asks when a window owned by `window` has the focus: the toolkit counts the owner
+// active then and asks nothing. Where the window system is not X11 the toolkit asks.
+void Activate(QWidget* window);
+
 // The name task bars and a minimised window show, for window managers that read the newer
 // property and for those that read the older one (as Latin-1 text).
 void SetIconName(QWidget* window, const QString& name);

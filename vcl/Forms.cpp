@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TApplication* Application = nullptr;
 namespace {
@@ -62,14 +63,19 @@ protected:
         for (const QRect& r : e->region())
             p.drawImage(QPointF(r.topLeft()), shown, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
     }
-    void mousePressEvent(QMouseEvent* e) override { Forward(0, e); }
+    void mousePressEvent(QMouseEvent* e) override {
+        releaseForwarded_ = false;
+        Forward(0, e);
+    }
     void mouseMoveEvent(QMouseEvent* e) override { Forward(1, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Forward(2, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!std::exchange(releaseForwarded_, false)) Forward(2, e);
+    }
     void closeEvent(QCloseEvent* e) override {
         e->accept();
         // An owned window that closes while active hands the activation to its owner.
         if (isActiveWindow() && form_->owner_ != nullptr && form_->owner_->widget_->isVisible())
-            form_->owner_->widget_->activateWindow();
+            desktop_windows::Activate(form_->owner_->widget_);
         if (form_->OnClosed) form_->OnClosed();
     }
     void showEvent(QShowEvent*) override {
@@ -92,8 +98,15 @@ protected:
             return false;
         }
         if (QWidget::mouseGrabber() != nullptr && QWidget::mouseGrabber() != this) return false;
-        Forward(e->type() == QEvent::MouseMove ? 1 : 2, m);
-        return true;
+        if (m->type() == QEvent::MouseMove) {
+            Forward(1, m);
+            return true;
+        }
+        // The release goes on to the toolkit as well: it remembers the widget a button went down
+        // on until the release, and sends every move to that widget meanwhile, over any window.
+        Forward(2, m);
+        releaseForwarded_ = true;
+        return false;
     }
     void moveEvent(QMoveEvent*) override { form_->FrameChanged(); }
     void resizeEvent(QResizeEvent*) override { form_->FrameChanged(); }
@@ -114,6 +127,7 @@ private:
     TForm* form_;
     bool watchingWindow_ = false;
     bool leftHeld_ = false;  // the left button went down on the client surface and is not yet up
+    bool releaseForwarded_ = false;  // the form has seen the release that is on its way
 };
 
 TForm::TForm()
@@ -522,7 +536,7 @@ void TForm::BringToFront() {
     }
     if (desktop_windows::Deiconify(widget_)) return;
     widget_->raise();
-    widget_->activateWindow();
+    desktop_windows::Activate(widget_);
 }
 bool TForm::Showing() const { return widget_->isVisible(); }
 
@@ -622,7 +636,7 @@ void TApplication::ShowException(const Exception& e) {
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
     seams::MessageBox(ErrorBoxText(e.Message()), title_, 0x10);
-    if (active != nullptr) active->activateWindow();
+    if (active != nullptr) desktop_windows::Activate(active);
     if (focus != nullptr) focus->setFocus(Qt::OtherFocusReason);
 }
 

@@ -215,6 +215,11 @@ std::string VirtualDesktop::ActiveWindow() const {
     return n.empty() ? std::string{} : std::to_string(n[0]);
 }
 
+std::string VirtualDesktop::FocusWindow() const {
+    const auto n = NumbersIn(On(display_, {"xdotool", "getwindowfocus"}).out);
+    return n.empty() ? std::string{} : std::to_string(n[0]);
+}
+
 void VirtualDesktop::KeepAbove(const std::string& window) const {
     xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
     if (xcb_connection_has_error(c) != 0) {

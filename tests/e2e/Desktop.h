@@ -46,6 +46,8 @@ public:
     // The window manager's stacking order of its windows, bottom first, and its active window.
     std::vector<std::string> Stacking() const;
     std::string ActiveWindow() const;
+    // The window that has the keyboard focus, as the server says (also without a window manager).
+    std::string FocusWindow() const;
     // Asks the window manager to keep a window above ordinary windows.
     void KeepAbove(const std::string& window) const;
 
