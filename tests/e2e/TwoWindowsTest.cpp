@@ -38,4 +38,32 @@ TEST_P(TwoWindows, AMoveOverThePictureTakesTheKeyboardBackFromTheInfoWindow) {
     EXPECT_EQ(Pixel(shot, 50, 320), 0x000000FF);
 }
 
+// A click into the info window's client area, after a click on the main window's background and
+// one into another program, activates the info window and nothing after it; tried several times,
+// as the fault this guards against came about one time in two. Alt+F4 then hides the info window
+// only.
+TEST_P(TwoWindows, AClickIntoTheInfoWindowKeepsItActive) {
+    desktop->Start({"xmessage", "-geometry", "200x100+20+20", "Anderes Programm"});
+    const std::string other = desktop->FindWindow("xmessage");
+    ASSERT_FALSE(other.empty());
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        SCOPED_TRACE(attempt);
+        program->ClickClient(446 - 4 * attempt, 300);  // the bare background beside the picture
+        ClickInto(other, {100, 30});
+        if (desktop->HasWindowManager()) {
+            ASSERT_TRUE(Eventually([&] { return Active() == other; }));
+        }
+        ClickInto(info, {300, 20 + 3 * attempt});
+        EXPECT_TRUE(Eventually([&] { return Active() == info; }));
+        program->Do({"sleep", "0.7"});
+        EXPECT_EQ(Active(), info) << "the activation went on to another window";
+    }
+    program->Do({"key", "alt+F4"});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(info); }));
+    program->Do({"sleep", "0.5"});
+    EXPECT_TRUE(program->Running());
+}
+
 }  // namespace
