@@ -191,6 +191,18 @@ void RequestActivation(xcb_connection_t* c, xcb_window_t w, xcb_window_t activeN
 
 }  // namespace
 
+void KeepOnTop(QWidget* window, bool above) {
+    if (window == nullptr || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == above) return;
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, above);
+    if (window->windowHandle() == nullptr) {
+        window->setWindowFlags(flags);
+        return;
+    }
+    window->overrideWindowFlags(flags);
+    window->windowHandle()->setFlags(flags);
+}
+
 bool Deiconify(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr || window->windowHandle() == nullptr) return false;

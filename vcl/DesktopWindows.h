@@ -27,6 +27,10 @@ long StackingReads();
 // close box; no resizing, minimising or maximising.
 void OfferMoveAndCloseOnly(QWidget* window);
 
+// Keeps a window above all others or lets it go back among them, without hiding it: the flag is
+// changed on the window shown. Before the window is first shown, it is simply set.
+void KeepOnTop(QWidget* window, bool above);
+
 // Shows a window that the window manager has minimised (iconified) again and asks for it to be
 // activated; false when the window was not minimised, or the window system cannot tell.
 bool Deiconify(QWidget* window);

@@ -485,12 +485,9 @@ void TForm::ApplyWindowKind() {
 
 void TForm::ApplicationActivated(bool active) {
     if (!stayOnTop_ || !widget_->isVisible() || widget_->windowHandle() == nullptr) return;
-    // Changed on the native window, so the shown window stays shown; a window manager keeps an
-    // owned window above its owner, so without the flag it sits directly above the main window.
-    Qt::WindowFlags flags = widget_->windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, active);
-    widget_->overrideWindowFlags(flags);
-    widget_->windowHandle()->setFlags(flags);
+    // A window manager keeps an owned window above its owner, so without the flag it sits
+    // directly above the main window.
+    desktop_windows::KeepOnTop(widget_, active);
     if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_);
 }
 

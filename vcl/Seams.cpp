@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "Seams.h"
 
+#include "DesktopWindows.h"
 #include "QtText.h"
 
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -57,7 +60,19 @@ int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int fl
     const int width = std::min(screen != nullptr ? screen->availableGeometry().width() / 2 : 500, 500);
     box.setText(BreakLongWords(ToQString(text), box.fontMetrics(), width));
     box.setWindowModality(Qt::ApplicationModal);
+    // At least as wide as the caption needs in the window manager's title bar, beside the icon
+    // and three buttons there: a short text would leave the caption cut short.
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int captionWidth = title.horizontalAdvance(box.windowTitle()) + 4 * (title.height() + 10);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(std::min(captionWidth, width), 0), grid->rowCount(), 0, 1, grid->columnCount());
+    // Above every window of the program, stay-on-top ones included, while the program is active.
+    desktop_windows::KeepOnTop(&box, QGuiApplication::applicationState() == Qt::ApplicationActive);
+    const QMetaObject::Connection following = QObject::connect(
+        qApp, &QGuiApplication::applicationStateChanged, &box,
+        [&box](Qt::ApplicationState state) { desktop_windows::KeepOnTop(&box, state == Qt::ApplicationActive); });
     box.exec();
+    QObject::disconnect(following);
     return 1;
 }
 

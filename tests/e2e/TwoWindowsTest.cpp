@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
 namespace {
 
 class TwoWindows : public Program {
@@ -14,6 +20,30 @@ protected:
     void ClickInto(const std::string& window, QPoint at) const {
         const QRect r = desktop->ClientRect(window);
         program->Do({"mousemove", std::to_string(r.x() + at.x()), std::to_string(r.y() + at.y()), "click", "1"});
+    }
+    // The error box: the second window with the program's title; empty if none comes up.
+    std::string Box() const {
+        std::vector<std::string> windows;
+        if (!Eventually([&] { return (windows = desktop->Windows("Pigmento")).size() == 2; })) return {};
+        return windows[0] == program->Window() ? windows[1] : windows[0];
+    }
+    // Columns of white caption text in a window's title bar, openbox drawing an active window's
+    // caption white on blue: the caption's width, without the icon and buttons at either end.
+    int CaptionInk(const QImage& shot, const std::string& window) const {
+        const QRect client = desktop->ClientRect(window);
+        const FrameExtents f = desktop->Frame(window);
+        const int bar = f.top;
+        int first = -1, last = -1;
+        for (int x = client.left() + bar * 3 / 2; x < client.right() - bar * 3; ++x)
+            for (int y = client.top() - bar + 3; y < client.top() - 3; ++y) {
+                const QRgb p = shot.pixel(x, y);
+                if (qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+            }
+        return first < 0 ? 0 : last - first + 1;
     }
     void TypeCode(const char* code) const {
         program->Do({"type", code});
@@ -64,6 +94,54 @@ TEST_P(TwoWindows, AClickIntoTheInfoWindowKeepsItActive) {
     EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(info); }));
     program->Do({"sleep", "0.5"});
     EXPECT_TRUE(program->Running());
+}
+
+// The error box comes up above every window of the program, the stay-on-top info window
+// included, although both are centred and so overlap: none of the info window shows through it.
+TEST_P(TwoWindows, TheErrorBoxComesUpAboveTheInfoWindow) {
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    program->ClickClient(50, 320);   // the swatch
+    program->ClickClient(180, 316);  // Grün
+    program->Do({"key", "ctrl+a"});
+    program->Do({"type", "x"});
+    const std::string box = Box();
+    ASSERT_FALSE(box.empty());
+    program->Do({"sleep", "0.5"});
+    const QImage shot = program->Screenshot(Shot("box-over-info"));
+    const QRect r = desktop->ClientRect(box);
+    ASSERT_TRUE(r.intersects(desktop->ClientRect(info)));
+    int infoShowing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) infoShowing += (shot.pixel(x, y) & 0xFFFFFF) == 0x073856;  // the info window's background
+    EXPECT_EQ(infoShowing, 0);
+    if (desktop->HasWindowManager()) {
+        EXPECT_EQ(desktop->Stacking().back(), box);
+        EXPECT_EQ(desktop->ActiveWindow(), box);
+    }
+    program->Do({"key", "Return"});
+    EXPECT_TRUE(Eventually([&] { return desktop->Windows("Pigmento").size() == 1; }));
+}
+
+// A box with a short text is still wide enough for its whole caption in the title bar: the
+// caption shows as wide as the main window's, which has room to spare.
+TEST_P(TwoWindows, AShortMessageLeavesTheBoxCaptionWhole) {
+    if (!desktop->HasWindowManager()) GTEST_SKIP() << "the caption is the window manager's";
+    const std::string empty = ::testing::TempDir() + "leer-" + std::to_string(getpid()) + ".jpg";
+    std::fclose(std::fopen(empty.c_str(), "wb"));
+    const int mainCaption = CaptionInk(program->Screenshot(), program->Window());
+    ASSERT_GT(mainCaption, 20);
+    program->Do({"mousemove", std::to_string(program->X() + 200), std::to_string(program->Y() + 100), "click", "3"});
+    program->Do({"key", "Up", "Return"});  // "Eigenes Bild laden..."
+    ASSERT_FALSE(desktop->FindWindow("\xC3\x96" "ffnen").empty());
+    program->Do({"key", "ctrl+a"});
+    program->Do({"type", empty});
+    program->Do({"key", "Return"});
+    const std::string box = Box();  // "JPEG error #42."
+    ASSERT_FALSE(box.empty());
+    program->Do({"sleep", "0.5"});
+    EXPECT_EQ(CaptionInk(program->Screenshot(Shot("short-box")), box), mainCaption);
+    std::remove(empty.c_str());
 }
 
 }  // namespace
