@@ -5,6 +5,9 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 int ProgramMain();
@@ -21,6 +24,31 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
     _exit(1);
 }
 
+// Without XDG_RUNTIME_DIR the toolkit makes a folder of its own below the temporary folder the
+// first time it looks there, which it does once as it starts (for a sandbox's marker file). The
+// program keeps nothing there and so makes nothing there: while the toolkit starts, the temporary
+// folder is one below which nothing can be made, and the look finds nothing.
+class NothingMadeInTheTemporaryFolder {
+public:
+    NothingMadeInTheTemporaryFolder() {
+        if (std::getenv("XDG_RUNTIME_DIR") != nullptr && *std::getenv("XDG_RUNTIME_DIR") != '\0') return;
+        active_ = true;
+        if (const char* tmp = std::getenv("TMPDIR")) saved_ = tmp;
+        setenv("TMPDIR", "/dev/null", 1);
+    }
+    ~NothingMadeInTheTemporaryFolder() {
+        if (!active_) return;
+        if (saved_) setenv("TMPDIR", saved_->c_str(), 1);
+        else unsetenv("TMPDIR");
+    }
+    NothingMadeInTheTemporaryFolder(const NothingMadeInTheTemporaryFolder&) = delete;
+    NothingMadeInTheTemporaryFolder& operator=(const NothingMadeInTheTemporaryFolder&) = delete;
+
+private:
+    bool active_ = false;
+    std::optional<std::string> saved_;
+};
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -28,7 +56,11 @@ int main(int, char** argv) {
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     qInstallMessageHandler(StartupMessages);
-    QApplication qt(qtArgc, qtArgv);
+    std::optional<QApplication> qt;
+    {
+        const NothingMadeInTheTemporaryFolder starting;
+        qt.emplace(qtArgc, qtArgv);
+    }
     qInstallMessageHandler(nullptr);
     TApplication application;
     return ProgramMain();

@@ -282,18 +282,21 @@ TEST_P(Program, TheInfoWindowStaysOnTopOnlyWhileTheProgramIsActive) {
 
 namespace {
 
-// Where no display can be reached, one clear line and status 1, not the toolkit's abort; the
-// command line is not read, so a toolkit option changes nothing.
 // The program keeps no settings and writes no files: a whole session, the open-picture dialog
-// included, leaves an empty home folder empty, apart from the font library's caches.
+// included, leaves an empty home folder empty, apart from the font library's caches, and an empty
+// temporary folder empty also where no runtime folder is set (the toolkit would make its own).
 TEST(ProgramAtHome, WritesNothing) {
     const std::string home = ::testing::TempDir() + "pigmento-home-" + std::to_string(getpid());
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    const std::string tmp = ::testing::TempDir() + "pigmento-tmp-" + std::to_string(getpid());
+    for (const std::string& folder : {home, tmp}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
     {
         VirtualDesktop desktop(WindowManager::Openbox);
         RunningProgram program(desktop, PIGMENTO_PATH,
-                               {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_CACHE_HOME", "-u", "XDG_DATA_HOME", "-u", "XDG_STATE_HOME", "HOME=" + home});
+                               {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_CACHE_HOME", "-u", "XDG_DATA_HOME", "-u", "XDG_STATE_HOME",
+                                "-u", "XDG_RUNTIME_DIR", "HOME=" + home, "TMPDIR=" + tmp});
         ASSERT_TRUE(program.Started());
         program.DragClient({100, 100}, {300, 120});
         program.ClickClient(200, 100);
@@ -306,13 +309,15 @@ TEST(ProgramAtHome, WritesNothing) {
         EXPECT_EQ(program.WaitForExit(20), 0);
     }
     std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
-        const std::string path = entry.path().string().substr(home.size());
-        if (path.rfind("/.cache/fontconfig", 0) == 0 || path == "/.cache") continue;
-        written.push_back(path);
-    }
+    for (const std::string& folder : {home, tmp})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string path = entry.path().string().substr(folder.size());
+            if (folder == home && (path.rfind("/.cache/fontconfig", 0) == 0 || path == "/.cache")) continue;
+            written.push_back(entry.path().string());
+        }
     EXPECT_EQ(written, std::vector<std::string>{});
     std::filesystem::remove_all(home);
+    std::filesystem::remove_all(tmp);
 }
 
 // Task bars and minimised windows show the icon name: the application's title, from the program
@@ -333,6 +338,8 @@ TEST(RenamedProgram, NamesItsWindowAfterItsFile) {
     std::filesystem::remove_all(folder);
 }
 
+// Where no display can be reached, one clear line and status 1, not the toolkit's abort; the
+// command line is not read, so a toolkit option changes nothing.
 TEST(ProgramWithoutDisplay, SaysWhatIsMissingAndExitsOne) {
     const std::vector<std::vector<std::string>> runs = {
         {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", PIGMENTO_PATH},
