@@ -6,7 +6,9 @@
 #include "Forms.h"
 #include "QtText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace {
 // The control character a key types, as the platform's edit fields see it: Enter, keypad Enter
@@ -221,7 +225,27 @@ bool TEdit::SetProperty(const std::string& name, const std::string& value) {
 
 // --- TComboBox -------------------------------------------------------------------------------
 
-TComboBox::TComboBox(TForm* owner) : TWinControl(owner, new QComboBox()), combo_(static_cast<QComboBox*>(Widget())) {
+namespace {
+// The list drops down below its field, or above it where the screen ends below, as a drop-down
+// list does; some desktop styles open it over the field instead, centred on the current entry.
+class DropDownList : public QComboBox {
+public:
+    void showPopup() override {
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        if (popup == this || !popup->isVisible()) return;
+        const QScreen* screen = this->screen();
+        const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+        const QPoint below = mapToGlobal(QPoint(0, height()));
+        QPoint at = below;
+        if (area.isValid() && below.y() + popup->height() > area.bottom() + 1) at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
+        if (area.isValid()) at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - popup->width())));
+        popup->move(at);
+    }
+};
+}  // namespace
+
+TComboBox::TComboBox(TForm* owner) : TWinControl(owner, new DropDownList()), combo_(static_cast<QComboBox*>(Widget())) {
     combo_->setEditable(false);
     QObject::connect(combo_, &QComboBox::activated, [this](int) {
         if (!OnChange) return;

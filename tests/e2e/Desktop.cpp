@@ -282,6 +282,13 @@ int RunningProgram::WaitForExit(int seconds) {
     return -1;
 }
 
+std::vector<std::string> RunningProgram::Windows() const {
+    std::vector<std::string> ids;
+    for (long id : NumbersIn(On(desktop_.Display(), {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}).out))
+        ids.push_back(std::to_string(id));
+    return ids;
+}
+
 void RunningProgram::Do(const std::vector<std::string>& words) const {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), words.begin(), words.end());

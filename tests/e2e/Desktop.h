@@ -74,6 +74,8 @@ public:
     int WaitForExit(int seconds);
     bool Running();
 
+    // The program's visible windows, popups included.
+    std::vector<std::string> Windows() const;
     // xdotool with the given words, on this desktop.
     void Do(const std::vector<std::string>& words) const;
     void ClickClient(int cx, int cy) const;

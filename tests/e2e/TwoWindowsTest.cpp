@@ -144,4 +144,23 @@ TEST_P(TwoWindows, AShortMessageLeavesTheBoxCaptionWhole) {
     std::remove(empty.c_str());
 }
 
+// The notation list drops down below its field, whichever entry is current, and as wide as it.
+TEST_P(TwoWindows, TheNotationListDropsDownBelowItsField) {
+    const QRect field(program->X() + 248, program->Y() + 280, 161, 21);
+    for (int entry = 0; entry < 4; ++entry) {
+        SCOPED_TRACE(entry);
+        program->ClickClient(300, 290);
+        std::vector<std::string> windows;
+        ASSERT_TRUE(Eventually([&] { return (windows = program->Windows()).size() == 2; }));
+        const QRect list = desktop->ClientRect(windows[0] == program->Window() ? windows[1] : windows[0]);
+        EXPECT_EQ(list.top(), field.bottom() + 1);
+        EXPECT_EQ(list.left(), field.left());
+        EXPECT_EQ(list.width(), field.width());
+        program->Do({"key", "Home"});
+        for (int i = 0; i <= entry && i < 3; ++i) program->Do({"key", "Down"});
+        program->Do({"key", "Return"});
+        ASSERT_TRUE(Eventually([&] { return program->Windows().size() == 1; }));
+    }
+}
+
 }  // namespace
