@@ -180,6 +180,9 @@ private:
 
 TStatusBar::TStatusBar(TForm* owner) : TWinControl(owner, new StatusBarWidget(this)) {
     SetProperty("TabStop", "False");
+    // Not the window's face: the desktop's general font as the toolkit has it, which menus use
+    // too, taken over from the window and so following the desktop when its font changes.
+    Widget()->setFont(QFont());
 }
 
 void TStatusBar::SetPanelText(std::size_t index, const AnsiString& text) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -111,6 +112,23 @@ TEST_F(MainWindow, TabRunsThroughTheFieldsAndButtonsAndNeverTheSpinners) {
     }
     EXPECT_EQ(Form1->Edit1->SelText(), "255");  // entering a field selects its text
     for (TUpDown* u : {Form1->UpDown1, Form1->UpDown2, Form1->UpDown3}) EXPECT_EQ(u->Widget()->focusPolicy(), Qt::NoFocus);
+}
+
+// The status bar writes in the desktop's general font, as the menus do, not in the window's
+// face, and follows the desktop when its font changes.
+TEST_F(MainWindow, TheStatusBarWritesInTheDesktopsFont) {
+    QWidget* bar = Form1->StatusBar1->Widget();
+    const QFont before = QApplication::font();
+    for (const QFont& desktop : {before, QFont(QStringLiteral("DejaVu Serif"), 15)}) {
+        QApplication::setFont(desktop);
+        QApplication::processEvents();
+        QMenu menu;
+        EXPECT_EQ(bar->font(), menu.font()) << desktop.toString().toStdString();
+        EXPECT_NE(bar->font(), Form1->Edit1->Widget()->font());
+    }
+    QApplication::setFont(before);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->font(), before);
 }
 
 TEST(ErrorBox, FullStopRule) {
@@ -223,9 +241,17 @@ TEST_F(MainWindow, TheStatusBarTakesTheDesktopsButtonFaceAndText) {
         QApplication::setPalette(palette);
         const QImage shot = Form1->StatusBar1->Widget()->grab().toImage();
         EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() / 2), palette.color(QPalette::Button));
-        int text = 0;  // "Spectrum: Alle Farben" in the second panel
+        // "Spectrum: Alle Farben" in the second panel, its smoothed edges nearer to the text
+        // colour or to the face
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        int text = 0;
         for (int y = 3; y < shot.height() - 2; ++y)
-            for (int x = 160; x < 260; ++x) text += shot.pixelColor(x, y) == palette.color(QPalette::ButtonText) ? 1 : 0;
+            for (int x = 160; x < 260; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                text += distance(c, palette.color(QPalette::ButtonText)) < distance(c, palette.color(QPalette::Button)) ? 1 : 0;
+            }
         EXPECT_GT(text, 20) << palette.color(QPalette::ButtonText).name().toStdString();
     }
     QApplication::setPalette(original);
