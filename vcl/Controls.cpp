@@ -9,6 +9,7 @@
 #include "codes/IntegerText.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QRect>
 #include <QTimer>
@@ -149,7 +150,10 @@ void TWinControl::SetVisible(bool visible) {
 void TWinControl::BoundsChanged() { widget_->setGeometry(Left(), Top(), Width(), Height()); }
 
 void TWinControl::SetFocus() {
-    desktop_windows::Activate(widget_);
+    // Asked only where another window has the focus, as this runs for every move over a picture.
+    QWidget* window = widget_->window();
+    if (window->windowHandle() == nullptr || QGuiApplication::focusWindow() != window->windowHandle())
+        desktop_windows::Activate(window);
     widget_->setFocus(Qt::OtherFocusReason);
 }
 

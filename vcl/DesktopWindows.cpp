@@ -2,8 +2,10 @@
 #include "DesktopWindows.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -191,6 +193,19 @@ void RequestActivation(xcb_connection_t* c, xcb_window_t w, xcb_window_t activeN
 
 }  // namespace
 
+ActivationKept::ActivationKept() : active_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+
+ActivationKept::~ActivationKept() {
+    if (active_ != nullptr) Activate(active_);
+    if (focus_ != nullptr) focus_->setFocus(Qt::OtherFocusReason);
+}
+
+void CloseWithAltF4(QWidget* window) {
+    auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), window);
+    altF4->setContext(Qt::WindowShortcut);
+    QObject::connect(altF4, &QShortcut::activated, window, &QWidget::close);
+}
+
 void KeepOnTop(QWidget* window, bool above) {
     if (window == nullptr || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == above) return;
     Qt::WindowFlags flags = window->windowFlags();
@@ -232,7 +247,6 @@ void Activate(QWidget* window) {
         return;
     }
     QWindow* focus = QGuiApplication::focusWindow();
-    if (focus == handle) return;  // active already: nothing to ask, however often this is called
     const auto w = static_cast<xcb_window_t>(window->winId());
     if (WindowManagerRuns(c))
         RequestActivation(c, w, focus != nullptr ? static_cast<xcb_window_t>(focus->winId()) : XCB_NONE);

@@ -4,9 +4,9 @@
 // ours, and the functions the window manager may offer for a window. On X11 this asks the
 // server; elsewhere it knows nothing and says so.
 #include <QPoint>
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace desktop_windows {
 
@@ -27,6 +27,25 @@ long StackingReads();
 // close box; no resizing, minimising or maximising.
 void OfferMoveAndCloseOnly(QWidget* window);
 
+// Gives the activation and the keyboard focus back, when it ends, to the window and the widget
+// that had them when it began: around a modal window, whose owner gets them back also where no
+// window manager hands them on.
+class ActivationKept {
+public:
+    ActivationKept();
+    ~ActivationKept();
+    ActivationKept(const ActivationKept&) = delete;
+    ActivationKept& operator=(const ActivationKept&) = delete;
+
+private:
+    QPointer<QWidget> active_;
+    QPointer<QWidget> focus_;
+};
+
+// Alt+F4 closes the window also where no window manager takes the key; where one does, the key
+// never arrives and its close request does the same.
+void CloseWithAltF4(QWidget* window);
+
 // Keeps a window above all others or lets it go back among them, without hiding it: the flag is
 // changed on the window shown. Before the window is first shown, it is simply set.
 void KeepOnTop(QWidget* window, bool above);
@@ -35,9 +54,10 @@ void KeepOnTop(QWidget* window, bool above);
 // activated; false when the window was not minimised, or the window system cannot tell.
 bool Deiconify(QWidget* window);
 
-// Makes `window` the active window, with the keyboard focus. Unlike the toolkit's own request
-// this also asks when a window owned by `window` has the focus: the toolkit counts the owner
-// active then and asks nothing. Where the window system is not X11 the toolkit asks.
+// Makes `window` the active window, with the keyboard focus: asks for it every time, also when
+// the toolkit counts it active already. The toolkit asks nothing when a window owned by `window`
+// has the focus, and what it counts active lags behind requests on their way (a click's, say).
+// Where the window system is not X11 the toolkit asks.
 void Activate(QWidget* window);
 
 // The name task bars and a minimised window show, for window managers that read the newer

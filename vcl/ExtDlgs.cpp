@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ExtDlgs.h"
 
+#include "DesktopWindows.h"
 #include "Graphics.h"
 #include "ReaderTable.h"
 #include "QtText.h"
@@ -182,12 +183,15 @@ const QImage& PicturePreviewPane::Picture() { return DrawnAt(area_->Frame()); }
 void PicturePreviewPane::OpenPreviewWindow() {
     if (graphic_ == nullptr) return;
     PreviewWindow window(*graphic_, failed_, this);
+    desktop_windows::CloseWithAltF4(&window);
     modal_loops::Starting();
+    const desktop_windows::ActivationKept kept;
     window.exec();
 }
 
 bool TOpenPictureDialog::Execute() {
     QFileDialog dialog;
+    desktop_windows::CloseWithAltF4(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name is taken as it stands
@@ -224,7 +228,11 @@ bool TOpenPictureDialog::Execute() {
     }
 
     modal_loops::Starting();
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    {
+        const desktop_windows::ActivationKept kept;
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    if (dialog.selectedFiles().isEmpty()) return false;
     fileName_ = FileNameFromNative(dialog.selectedFiles().front());
     filterIndex_ = static_cast<int>(labels.indexOf(dialog.selectedNameFilter())) + 1;
     return true;

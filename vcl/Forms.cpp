@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
-#include <QShortcut>
 #include <QWindow>
 #include <QTranslator>
 
@@ -44,11 +43,7 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        // Alt+F4 closes the window also where no window manager takes the key; where one does,
-        // the key never arrives and its close request does the same.
-        auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
-        altF4->setContext(Qt::WindowShortcut);
-        connect(altF4, &QShortcut::activated, this, &QWidget::close);
+        desktop_windows::CloseWithAltF4(this);
     }
 
 protected:
@@ -630,11 +625,8 @@ void TApplication::Terminate() {
 
 void TApplication::ShowException(const Exception& e) {
     modal_loops::Starting();
-    const QPointer<QWidget> active = QApplication::activeWindow();
-    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const desktop_windows::ActivationKept kept;
     seams::MessageBox(ErrorBoxText(e.Message()), title_, 0x10);
-    if (active != nullptr) desktop_windows::Activate(active);
-    if (focus != nullptr) focus->setFocus(Qt::OtherFocusReason);
 }
 
 TPoint TMouse::CursorPos() const {

@@ -60,6 +60,7 @@ int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int fl
     const int width = std::min(screen != nullptr ? screen->availableGeometry().width() / 2 : 500, 500);
     box.setText(BreakLongWords(ToQString(text), box.fontMetrics(), width));
     box.setWindowModality(Qt::ApplicationModal);
+    desktop_windows::CloseWithAltF4(&box);
     // At least as wide as the caption needs in the window manager's title bar, beside the icon
     // and three buttons there: a short text would leave the caption cut short.
     const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
