@@ -206,7 +206,24 @@ bool VirtualDesktop::Viewable(const std::string& window) const {
 
 std::vector<std::string> VirtualDesktop::Stacking() const {
     std::vector<std::string> ids;
-    for (long id : NumbersIn(Property({}, "_NET_CLIENT_LIST_STACKING"))) ids.push_back(std::to_string(id));
+    if (HasWindowManager()) {
+        for (long id : NumbersIn(Property({}, "_NET_CLIENT_LIST_STACKING"))) ids.push_back(std::to_string(id));
+        return ids;
+    }
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+                if (a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE) ids.push_back(std::to_string(children[i]));
+                std::free(a);
+            }
+            std::free(tree);
+        }
+    }
+    xcb_disconnect(c);
     return ids;
 }
 
@@ -298,6 +315,11 @@ void RunningProgram::Do(const std::vector<std::string>& words) const {
 
 void RunningProgram::ClickClient(int cx, int cy) const {
     Do({"mousemove", std::to_string(X() + cx), std::to_string(Y() + cy), "click", "1"});
+}
+
+void RunningProgram::ClickInto(const std::string& window, QPoint at) const {
+    const QRect r = desktop_.ClientRect(window);
+    Do({"mousemove", std::to_string(r.x() + at.x()), std::to_string(r.y() + at.y()), "click", "1"});
 }
 
 void RunningProgram::DragClient(QPoint from, QPoint to) const {

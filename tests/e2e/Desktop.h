@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QRect>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -43,11 +45,15 @@ public:
     // Everything xprop prints of a property.
     std::string Xprop(const std::string& window, const std::string& name) const;
     bool Viewable(const std::string& window) const;
-    // The window manager's stacking order of its windows, bottom first, and its active window.
+    // The stacking order of the desktop's windows, bottom first: the window manager's list of its
+    // windows, or the server's top-level windows (the viewable ones) where none runs. And the
+    // window manager's active window.
     std::vector<std::string> Stacking() const;
     std::string ActiveWindow() const;
     // The window that has the keyboard focus, as the server says (also without a window manager).
     std::string FocusWindow() const;
+    // The window the keyboard goes to: the window manager's active window where one runs.
+    std::string KeyboardWindow() const { return HasWindowManager() ? ActiveWindow() : FocusWindow(); }
     // Asks the window manager to keep a window above ordinary windows.
     void KeepAbove(const std::string& window) const;
 
@@ -79,6 +85,8 @@ public:
     // xdotool with the given words, on this desktop.
     void Do(const std::vector<std::string>& words) const;
     void ClickClient(int cx, int cy) const;
+    // Clicks at a point of another window's client area (negative: on its frame).
+    void ClickInto(const std::string& window, QPoint at) const;
     // Presses on client point `from`, moves in steps to `to` and releases there.
     void DragClient(QPoint from, QPoint to) const;
     std::string Clipboard() const;
@@ -91,6 +99,16 @@ private:
     QRect client_;
     FrameExtents frame_;
 };
+
+// Waits (up to `tenths` tenths of a second) until the desktop shows what `done` looks for.
+template <class F>
+bool Eventually(F done, int tenths = 100) {
+    for (int i = 0; i < tenths; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
 
 // Numbers in a text, in order ("0x400006, 0x400010" gives both; "1, 1, 20, 1" gives four).
 std::vector<long> NumbersIn(const std::string& text);

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Random journeys through the built program on a real X server, with real error boxes and the
 // real file dialog: what a box or a dialog opened inside an unfinished event does can only be seen
-// here. After each action the boxes are answered one by one (Enter, Space, Escape or the mouse);
-// at no time may more than one be up, and the program must live through it all.
+// here. Another program's window takes the focus now and then, the info window is clicked and
+// Alt+F4 pressed wherever the focus is. After each action the boxes are answered one by one
+// (Enter, Space, Escape or the mouse). The rules: at no time may more than one box be up, no
+// other window of the program may cover a box, Alt+F4 closes the active window only, and the
+// program lives unless its main window was closed (then it is started again).
 //
 //   PIGMENTO_E2E_JOURNEY_SEEDS=7,8   replay these seeds
 //   PIGMENTO_E2E_JOURNEY_STEPS=40    actions per journey
-#include "Desktop.h"
+#include "ProgramFixture.h"
 #include "support/BrokenPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +54,52 @@ protected:
         ASSERT_TRUE(program->Started());
     }
 
+    std::string Active() const { return desktop->KeyboardWindow(); }
+    // Another program's window beside the main window, started again where it was closed.
+    std::string Other() {
+        std::vector<std::string> shown = desktop->Windows("xmessage");
+        if (!shown.empty()) return shown.front();
+        desktop->Start({"xmessage", "-geometry", "200x100+20+20", "Anderes Programm"});
+        return desktop->FindWindow("xmessage");
+    }
+    // The info window, shown first where it is not.
+    std::string Info() {
+        std::vector<std::string> shown = desktop->Windows("Info");
+        if (!shown.empty()) return shown.front();
+        program->ClickClient(456 + 37, 280 + 12);  // "? Info ?"
+        return desktop->FindWindow("Info");
+    }
+    void ClickInto(const std::string& window, QPoint at) const { program->ClickInto(window, at); }
+    // The program's rule for Alt+F4: it closes the active window only, the program ends only
+    // with its main window, and then it is started again for the rest of the journey.
+    void AltF4(std::ostringstream& said) {
+        const std::string active = Active(), info = desktop->Windows("Info").empty() ? "" : desktop->Windows("Info").front();
+        const std::vector<std::string> others = desktop->Windows("xmessage");
+        program->Do({"key", "alt+F4"});
+        if (active == program->Window()) {
+            said << " on the main window";
+            EXPECT_EQ(program->WaitForExit(20), 0) << "the main window closed, the program lives on: " << said.str();
+            program = std::make_unique<RunningProgram>(*desktop, PIGMENTO_PATH);
+            ASSERT_TRUE(program->Started());
+            said << " (started again)";
+            return;
+        }
+        if (!active.empty() && active == info) {
+            said << " on the info window";
+            EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(info); }, 50)) << "the info window stayed: " << said.str();
+        } else if (!others.empty() && active == others.front()) {
+            said << " on the other program";
+        } else {
+            said << " on window " << active;
+            const std::vector<std::string> ours = program->Windows();
+            if (std::find(ours.begin(), ours.end(), active) != ours.end()) {
+                EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(active); }, 50)) << "the window stayed: " << said.str();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(program->Running()) << "the program ended, its main window not active: " << said.str();
+    }
+
     int Below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
     std::vector<std::string> At(int cx, int cy) const {
         return {"mousemove", std::to_string(program->X() + cx), std::to_string(program->Y() + cy)};
@@ -69,7 +119,7 @@ protected:
     // One action, described for the log.
     std::string Act() {
         std::ostringstream said;
-        switch (Below(7)) {
+        switch (Below(12)) {
             case 0: {
                 const int field = Below(3);
                 const char* text = kFieldTexts[Below(std::size(kFieldTexts))];
@@ -124,8 +174,53 @@ protected:
                 AnswerBoxes(said);  // the preview's error comes up over the dialog
                 program->Do({"key", confirm ? "Return" : "Escape"});
                 AnswerBoxes(said);  // a picture that fails to load or draw
-                // Confirming a folder's name opens the folder: the dialog is still up, cancel it.
-                if (!desktop->Windows("\xC3\x96" "ffnen").empty()) program->Do({"key", "Escape"});
+                // Confirming a folder's name opens the folder: the dialog is still up, cancel it
+                // (the first Escape may only close the name's completion list).
+                for (int i = 0; i < 3 && !desktop->Windows("\xC3\x96" "ffnen").empty(); ++i) program->Do({"key", "Escape"});
+                EXPECT_TRUE(desktop->Windows("\xC3\x96" "ffnen").empty()) << "the dialog stayed: " << said.str();
+                break;
+            }
+            case 6: {
+                said << "another program takes the focus";
+                const std::string other = Other();
+                if (other.empty()) break;
+                ClickInto(other, {100, 20});
+                if (!desktop->HasWindowManager()) program->Do({"windowfocus", other});
+                break;
+            }
+            case 7: {
+                said << "click into the info window";
+                const std::string info = Info();
+                if (!info.empty()) ClickInto(info, {40 + Below(280), 10 + Below(80)});
+                break;
+            }
+            case 8: {
+                said << "click on the info window's caption";
+                const std::string info = Info();
+                if (info.empty()) break;
+                const int bar = desktop->Frame(info).top;
+                ClickInto(info, {60 + Below(200), bar > 0 ? -bar / 2 : 10});
+                break;
+            }
+            case 9: {
+                said << "alt+F4";
+                AltF4(said);
+                break;
+            }
+            case 10: {
+                said << "moves over the picture from the active info window";
+                const std::string info = Info();
+                if (info.empty()) break;
+                ClickInto(info, {300, 20});
+                if (!Eventually([&] { return Active() == info; }, 50)) {
+                    said << " (the info window did not become active)";
+                    break;
+                }
+                const QPoint p(20 + Below(480), 15 + Below(60));  // the picture's top, beside the info window
+                program->Do(At(p.x(), p.y()));
+                program->Do(At(p.x() + 5, p.y() + 5));
+                EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }, 50))
+                    << "the main window did not become active: " << said.str();
                 break;
             }
             default: {
@@ -156,6 +251,7 @@ protected:
             const std::vector<std::string> boxes = Boxes();
             if (boxes.empty()) return;
             EXPECT_EQ(boxes.size(), 1u) << "boxes piled up after: " << said.str();
+            EXPECT_TRUE(AboveTheProgram(boxes.front())) << "a window of the program covers the box after: " << said.str();
             static const char* const answers[] = {"Return", "space", "Escape"};
             const int how = Below(4);
             said << " [box answered by " << (how < 3 ? answers[how] : "mouse") << "]";
@@ -168,6 +264,18 @@ protected:
             }
         }
         ADD_FAILURE() << "boxes kept coming after: " << said.str();
+    }
+
+    // No other window of the program lies above the box where they overlap.
+    bool AboveTheProgram(const std::string& box) const {
+        const std::vector<std::string> order = desktop->Stacking();
+        const auto at = [&](const std::string& w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+        const QRect r = desktop->ClientRect(box);
+        std::vector<std::string> ours = desktop->Windows("Info");
+        ours.push_back(program->Window());
+        for (const std::string& w : ours)
+            if (at(w) < static_cast<long>(order.size()) && at(w) > at(box) && desktop->ClientRect(w).intersects(r)) return false;
+        return true;
     }
 
     std::unique_ptr<VirtualDesktop> desktop;
@@ -194,7 +302,7 @@ TEST_P(Journey, TheRealProgramLivesThroughRandomActionsAndItsBoxes) {
             said << "step " << i + 1 << ": " << Act();
             AnswerBoxes(said);
             said << " (" << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() << " ms)";
-            std::cout << said.str() << std::endl;
+            std::cout << said.str() << " [keyboard " << Active() << ", info " << (desktop->Windows("Info").empty() ? "hidden" : desktop->Windows("Info").front()) << ", main " << program->Window() << "]" << std::endl;
             ASSERT_TRUE(program->Running()) << "the program ended after " << said.str();
             if (::testing::Test::HasFailure()) return;
         }
@@ -210,9 +318,6 @@ TEST_P(Journey, TheRealProgramLivesThroughRandomActionsAndItsBoxes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, Journey, ::testing::Values(WindowManager::None, WindowManager::Openbox),
-                         [](const ::testing::TestParamInfo<WindowManager>& p) {
-                             return p.param == WindowManager::Openbox ? std::string("Openbox") : std::string("NoWindowManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktop, Journey, ::testing::Values(WindowManager::None, WindowManager::Openbox), DesktopName);
 
 }  // namespace

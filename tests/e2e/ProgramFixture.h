@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
 // Every test runs on a fresh desktop without a window manager and on one with openbox, which
 // draws frames, stacks windows and moves the activation.
@@ -51,15 +49,6 @@ protected:
         char code[8];
         std::snprintf(code, sizeof code, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         return code;
-    }
-    // Waits (up to ten seconds) until the desktop shows what `done` looks for.
-    template <class F>
-    static bool Eventually(F done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
     }
     bool Above(const std::string& window) const {
         return desktop->Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;

@@ -15,12 +15,8 @@ namespace {
 
 class TwoWindows : public Program {
 protected:
-    // The window with the keyboard: the window manager's active window where one runs.
-    std::string Active() const { return desktop->HasWindowManager() ? desktop->ActiveWindow() : desktop->FocusWindow(); }
-    void ClickInto(const std::string& window, QPoint at) const {
-        const QRect r = desktop->ClientRect(window);
-        program->Do({"mousemove", std::to_string(r.x() + at.x()), std::to_string(r.y() + at.y()), "click", "1"});
-    }
+    std::string Active() const { return desktop->KeyboardWindow(); }
+    void ClickInto(const std::string& window, QPoint at) const { program->ClickInto(window, at); }
     // The error box: the second window with the program's title; empty if none comes up.
     std::string Box() const {
         std::vector<std::string> windows;
