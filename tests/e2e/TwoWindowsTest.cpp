@@ -140,6 +140,24 @@ TEST_P(TwoWindows, AShortMessageLeavesTheBoxCaptionWhole) {
     std::remove(empty.c_str());
 }
 
+// The open-picture dialog closes with Alt+F4 also where no window manager takes the key, and the
+// keyboard is back in the main window, in the field that had it: the code field, which a move
+// over the picture gives the focus.
+TEST_P(TwoWindows, AltF4ClosesTheDialogAndTheKeyboardReturnsToTheMainWindow) {
+    program->Do({"mousemove", std::to_string(program->X() + 200), std::to_string(program->Y() + 100), "click", "3"});
+    program->Do({"key", "Up", "Return"});  // "Eigenes Bild laden..."
+    const std::string dialog = desktop->FindWindow("\xC3\x96" "ffnen");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(Eventually([&] { return Active() == dialog; }));
+    program->Do({"key", "alt+F4"});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(dialog); }));
+    EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
+    program->Do({"key", "ctrl+a"});
+    TypeCode("#00FF00");
+    EXPECT_EQ(Pixel(program->Screenshot(), 50, 320), 0x0000FF00);
+    EXPECT_TRUE(program->Running());
+}
+
 // The notation list drops down below its field, whichever entry is current, and as wide as it.
 TEST_P(TwoWindows, TheNotationListDropsDownBelowItsField) {
     const QRect field(program->X() + 248, program->Y() + 280, 161, 21);
