@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the desktop's window system knows about windows: which other windows lie above one of
-// ours, and the functions the window manager may offer for a window. On X11 this asks the
-// server; elsewhere it knows nothing and says so.
+// What the desktop's window system knows about windows and what the framework asks of it: which
+// other windows lie above one of ours, the functions the window manager may offer for a window,
+// which window is active and above the others. On X11 this asks the server; elsewhere it knows
+// nothing and says so, and the toolkit does what it can.
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -54,10 +55,11 @@ void KeepOnTop(QWidget* window, bool above);
 // activated; false when the window was not minimised, or the window system cannot tell.
 bool Deiconify(QWidget* window);
 
-// Makes `window` the active window, with the keyboard focus: asks for it every time, also when
-// the toolkit counts it active already. The toolkit asks nothing when a window owned by `window`
-// has the focus, and what it counts active lags behind requests on their way (a click's, say).
-// Where the window system is not X11 the toolkit asks.
+// Makes `window` the active window, with the keyboard focus: through the window manager where
+// one runs, as an application asks it (the toolkit goes past it where a window owned by
+// `window` has the focus), otherwise by giving it the focus. Asked every time, also when the
+// toolkit counts the window active already: what it counts lags behind requests on their way (a
+// click's, say). Where the window system is not X11 the toolkit asks.
 void Activate(QWidget* window);
 
 // The name task bars and a minimised window show, for window managers that read the newer

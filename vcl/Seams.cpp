@@ -69,11 +69,9 @@ int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int fl
         grid->addItem(new QSpacerItem(std::min(captionWidth, width), 0), grid->rowCount(), 0, 1, grid->columnCount());
     // Above every window of the program, stay-on-top ones included, while the program is active.
     desktop_windows::KeepOnTop(&box, QGuiApplication::applicationState() == Qt::ApplicationActive);
-    const QMetaObject::Connection following = QObject::connect(
-        qApp, &QGuiApplication::applicationStateChanged, &box,
-        [&box](Qt::ApplicationState state) { desktop_windows::KeepOnTop(&box, state == Qt::ApplicationActive); });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &box,
+                     [&box](Qt::ApplicationState state) { desktop_windows::KeepOnTop(&box, state == Qt::ApplicationActive); });
     box.exec();
-    QObject::disconnect(following);
     return 1;
 }
 
