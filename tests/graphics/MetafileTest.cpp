@@ -85,6 +85,15 @@ QImage Play(TMetafile& m) {
     return area;
 }
 
+// A 2 x 1 picture of red and blue stretched over the whole area: red on the left, blue on the right.
+void ExpectRedThenBlueFillTheArea(const std::string& bytes) {
+    TMetafile m;
+    m.LoadFromBytes(bytes);
+    const QImage area = Play(m);
+    EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
+    EXPECT_EQ(area.pixel(400, 200), 0xFF0000FFu);
+}
+
 std::string LoadMessage(const std::string& bytes) {
     try {
         TMetafile m;
@@ -518,11 +527,7 @@ TEST(EnhancedMetafile, StretchDIBitsFillsItsDestination) {
     e.Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 80, 40, 120, 8, 0, 0x00CC0020, 100, 50,
                   40, 2, 1, 1 | (24u << 16), 0, 8, 0, 0, 0, 0,     // a 2 x 1 picture, 24 bits
                   0xFFFF0000u, 0x00000000u});                      // red, blue
-    TMetafile m;
-    m.LoadFromBytes(e.Bytes());
-    const QImage area = Play(m);
-    EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
-    EXPECT_EQ(area.pixel(400, 200), 0xFF0000FFu);
+    ExpectRedThenBlueFillTheArea(e.Bytes());
 }
 
 // Office programs keep the pictures in their charts as whole PNG or JPEG streams in a DIB
@@ -1013,11 +1018,7 @@ TEST(EnhancedMetafile, BitmapBitsStartAtTheirOffsetPastAnySlack) {
         if (c.bits == 24) p.push_back(0x00000000);
         Emf e;
         e.RecordList(81, p);
-        TMetafile m;
-        m.LoadFromBytes(e.Bytes());
-        const QImage area = Play(m);
-        EXPECT_EQ(area.pixel(100, 100), 0xFFFF0000u);
-        EXPECT_EQ(area.pixel(400, 200), 0xFF0000FFu);
+        ExpectRedThenBlueFillTheArea(e.Bytes());
     }
 }
 
