@@ -4,6 +4,7 @@
 #include "ByteReader.h"
 #include "PictureMemory.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -131,6 +132,8 @@ QRgb FromPalette(const std::vector<QRgb>& palette, unsigned index) {
 // has ended: a missing marker alone is no error. `put` (when given) receives each pixel's
 // palette index at x and y (y counting from the bottom row). Data that ends before the rows the
 // picture needs raises EReadError: the reader needs bytes that are not there.
+// The position never passes the picture's right edge or the row after its last: deltas and
+// ends of line beyond them (millions of them in a large file) would wrap it round.
 template <class Sink>
 void WalkRle(const unsigned char* data, std::size_t size, bool four, int width, int rows, const Sink& put) {
     int x = 0, y = 0;
@@ -147,14 +150,14 @@ void WalkRle(const unsigned char* data, std::size_t size, bool four, int width, 
         }
         if (value == 0) {  // end of line
             x = 0;
-            ++y;
+            y = std::min(y + 1, rows);
         } else if (value == 1) {  // end of bitmap: it may stand for the last row's end-of-line only
             if (y < rows - 1) throw EReadError(SReadError);
             return;
         } else if (value == 2) {  // delta
             if (i + 1 >= size) throw EReadError(SReadError);
-            x += data[i];
-            y += data[i + 1];
+            x = std::min(x + data[i], width);
+            y = std::min(y + data[i + 1], rows);
             i += 2;
         } else {  // absolute run of `value` pixels, padded to a word
             const std::size_t bytes = four ? (value + 1) / 2 : value;

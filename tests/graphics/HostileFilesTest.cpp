@@ -95,6 +95,9 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"clip-path-stripes.emf", {"ok", "ok", "ok"}},
         {"mono-pattern-fills.emf", {"ok", "ok", "ok"}},
         {"wide-pen.emf", {"ok", "ok", "ok"}},
+        {"rle-far-deltas.bmp", {"ok", "ok", "ok"}},
+        {"rle-far-deltas.ico", {"ok", "ok", "ok"}},
+        {"rle-far-deltas.emf", {"ok", "ok", "ok"}},
     };
     const auto& want = expected.at(file.name);
     const std::vector<std::string> got = {outcome.load, outcome.area, outcome.full};

@@ -222,6 +222,16 @@ std::string RleDeltasToTheLastRow(int rows) {
     return b.b;
 }
 
+// Run-length data for a picture of two rows: n deltas of 255 to the right, a run of four
+// pixels, then both rows' ends. Past 8,421,505 deltas a position kept in 32 bits wraps round.
+std::string RleDeltasPastTheEdge(std::size_t n) {
+    std::string b;
+    b.reserve(4 * n + 8);
+    for (std::size_t i = 0; i < n; ++i) b += std::string("\x00\x02\xFF\x00", 4);
+    b += std::string("\x04\x01\x00\x00\x00\x01", 6);
+    return b;
+}
+
 std::string Padded(std::string bytes) {
     while (bytes.size() % 4 != 0) bytes += '\0';
     return bytes;
@@ -442,5 +452,25 @@ std::vector<HostileFile> HostileFiles() {
                          }
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 2), 4000, 4000);
                      }, 300});
+    // Deltas that push the position past 2^31: as a bitmap file, an icon entry and a record.
+    files.push_back({"rle-far-deltas.bmp", [](std::size_t n) {
+                         const std::string bits = RleDeltasPastTheEdge(n), info = DibHeader(16, 2, 8, 1, bits.size());
+                         ByteWriter f;
+                         f.u8('B'); f.u8('M'); f.u32(static_cast<std::uint32_t>(14 + info.size() + bits.size())); f.u32(0);
+                         f.u32(static_cast<std::uint32_t>(14 + info.size()));
+                         return f.b + info + bits;
+                     }, 8'500'000});
+    files.push_back({"rle-far-deltas.ico", [](std::size_t n) {
+                         const std::string bits = RleDeltasPastTheEdge(n), info = DibHeader(16, 4, 8, 1, bits.size());
+                         ByteWriter f;
+                         f.u16(0); f.u16(1); f.u16(1);
+                         f.u8(16); f.u8(2); f.u8(0); f.u8(0); f.u16(1); f.u16(8);
+                         f.u32(static_cast<std::uint32_t>(info.size() + bits.size())); f.u32(22);
+                         return f.b + info + bits;
+                     }, 8'500'000});
+    files.push_back({"rle-far-deltas.emf", [](std::size_t n) {
+                         const std::string bits = RleDeltasPastTheEdge(n);
+                         return EnhancedMetafile(StretchDIBits(DibHeader(16, 2, 8, 1, bits.size()), bits, 16, 2), 1);
+                     }, 8'500'000});
     return files;
 }
