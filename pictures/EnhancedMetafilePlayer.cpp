@@ -356,6 +356,11 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
 }  // namespace
 
 void PlayEnhancedMetafile(MetafileCanvas& canvas, const std::string& data) {
+    if (data.size() >= 58) {
+        MetafileRecord header(data, 0, 58);
+        header.Seek(56);
+        canvas.Objects().SetCapacity(header.U16());  // nHandles
+    }
     std::size_t at = 0;
     while (at + 8 <= data.size()) {
         MetafileRecord head(data, at, 8);
@@ -364,8 +369,11 @@ void PlayEnhancedMetafile(MetafileCanvas& canvas, const std::string& data) {
         MetafileRecord r(data, at, size);
         r.Seek(8);
         try {
+            canvas.Meter().Charge(work_cost::kRecord);
             if (!Play(canvas, static_cast<EmfRecord>(type), r)) return;
         } catch (const EndOfPicture&) {
+            return;
+        } catch (const WorkSpent&) {
             return;
         }
         at += size;

@@ -40,20 +40,45 @@ void MetafileCanvas::SpendText(std::size_t characters) {
 void MetafileCanvas::SpendDrawing(const QRectF& deviceBounds, std::size_t edges) {
     const QRectF drawn = deviceBounds.intersected(SurfaceBounds());
     const double rows = std::max(drawn.height(), 1.0);
-    Spend(std::max(drawn.width(), 1.0) * rows + 128.0 * static_cast<double>(edges) * rows);
+    Spend(std::max(drawn.width(), 1.0) * rows * work_cost::kPixel + work_cost::kEdgeRow * static_cast<double>(edges) * rows);
 }
 
-void MetafileCanvas::SpendDecoding(double pixels) { Spend(std::max(pixels, 1.0)); }
+void MetafileCanvas::SpendDecoding(double pixels) { Spend(std::max(pixels, 1.0) * work_cost::kPixel); }
+
+namespace {
+// The most points the toolkit flattens a cubic curve into: it halves a curve until it is flat
+// within half a pixel, at most nine times; every halving quarters how far the middle control
+// points stand off the chord, which is at most the control points' extent.
+double FlattenedPoints(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d) {
+    const double extent = std::max({a.x(), b.x(), c.x(), d.x()}) - std::min({a.x(), b.x(), c.x(), d.x()}) +
+                          std::max({a.y(), b.y(), c.y(), d.y()}) - std::min({a.y(), b.y(), c.y(), d.y()});
+    if (!(extent < 1e12)) return 512;
+    return std::min(512.0, 1 + 4 * std::ceil(std::sqrt(2 * extent + 1)));
+}
+}  // namespace
+
+double MetafileCanvas::SpendFlattening(const QPainterPath& path) {
+    const int n = path.elementCount();
+    Spend(n * work_cost::kPoint);  // the walk below
+    double points = 0;
+    QPointF last;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() && i + 2 < n) {
+            points += FlattenedPoints(last, e, path.elementAt(i + 1), path.elementAt(i + 2));
+            last = path.elementAt(i + 2);
+            i += 2;
+        } else {
+            points += 1;
+            last = e;
+        }
+    }
+    Spend(points * work_cost::kPoint);
+    return points;
+}
 
 QRectF MetafileCanvas::SurfaceBounds() const {
     return p_.hasClipping() ? p_.clipBoundingRect() : QRectF(0, 0, p_.device()->width(), p_.device()->height());
-}
-
-void MetafileCanvas::Spend(double work) {
-    const QRectF surface = SurfaceBounds();
-    const double budget = std::max(kMaxDrawingWork, kMaxDrawingWorkPerPixel * surface.width() * surface.height());
-    if (!(work <= budget - work_)) throw EndOfPicture{};
-    work_ += work;
 }
 
 QTransform MetafileCanvas::PageToDevice() const {

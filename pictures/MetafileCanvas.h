@@ -7,15 +7,21 @@
 #include "BitmapReader.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
+#include "WorkMeter.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QRegion>
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -29,12 +35,15 @@ inline constexpr std::size_t kMaxPointsPerCall = 16'384;
 inline constexpr std::size_t kMaxPointsPerPicture = 262'144;
 inline constexpr std::size_t kMaxTextPerCall = 4'096;      // characters
 inline constexpr std::size_t kMaxTextPerPicture = 65'536;  // characters
-// Drawing work, in pixels a shape covers within the surface plus, for each edge of a path or
-// line, 128 for every row of the surface it spans (what rasterising an edge costs, measured
-// against filling): at most this much, and this many times the surface's pixels on a larger
-// surface. About a second of drawing at most, whatever the file.
-inline constexpr double kMaxDrawingWork = double(1 << 29);
-inline constexpr double kMaxDrawingWorkPerPixel = 8;
+// Drawing work is paid for from the picture's WorkMeter (WorkMeter.h), one for each drawing of
+// it, however large the surface: the pixels a shape covers within the surface plus, for each
+// edge of a path or line, the rows of the surface it spans; the points a curve is flattened
+// into, before it is; regions by their rows and rectangles; fonts as they are made; every pixel
+// of a bitmap decoded in a record. Past the meter the rest of the picture is not drawn.
+// A picture may make this many distinct fonts (charts use a handful, clip art a few dozen).
+inline constexpr std::size_t kMaxFonts = 1024;
+// An open path holds at most this many elements (its points and curves' control points).
+inline constexpr std::size_t kMaxPathElements = std::size_t{1} << 20;
 
 enum class ArcKind { Arc, Chord, Pie };
 
@@ -57,9 +66,10 @@ struct MetafileTextBox {
 
 class MetafileCanvas {
 public:
-    MetafileCanvas(QPainter& painter, const QTransform& deviceToDest, bool enhanced, double unitsPerPixel)
+    MetafileCanvas(QPainter& painter, const QTransform& deviceToDest, bool enhanced, double unitsPerPixel, WorkMeter& meter)
         : p_(painter), base_(painter.hasClipping() ? painter.clipBoundingRect() : QRectF(0, 0, painter.device()->width(), painter.device()->height())),
-          deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel) {}
+          deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel), meter_(meter) {}
+    WorkMeter& Meter() { return meter_; }
 
     DcState& Dc() { return dc_; }
     // The metric mapping modes map through the reference device: so many pixels a millimetre.
@@ -140,16 +150,18 @@ public:
     void PatternBlit(const QRectF& dest, std::uint32_t rop);
     static constexpr std::uint32_t kSourceCopy = 0x00CC0020;
 
-    // The work budget of the limits above; EndOfPicture when a call would pass it.
+    // The limits above; EndOfPicture when a call would pass them.
     void SpendPoints(std::size_t points);
     void SpendText(std::size_t characters);
-    // Decoding a bitmap of so many pixels.
+    // The meter: decoding a bitmap of so many pixels; drawing within `deviceBounds` with
+    // `edges` edges; flattening `path`'s curves (before they are). WorkSpent when it is spent.
     void SpendDecoding(double pixels);
-    // Drawing within `deviceBounds` with `edges` edges.
     void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
+    // Flattening returns how many points it may make.
+    double SpendFlattening(const QPainterPath& path);
 
 private:
-    void Spend(double work);
+    void Spend(double work) { meter_.Charge(work); }
     QRectF SurfaceBounds() const;
     QTransform PageToDevice() const;
     QTransform Full() const { return dc_.world * PageToDevice() * deviceToDest_; }
@@ -162,14 +174,35 @@ private:
     void Shape(const QPainterPath& logical, bool fill);
     // The clip onto the painter before anything is drawn; false when nothing can show.
     bool UseClip();
+    // Whether something within `device` (on the surface, control points and pen included) can
+    // show: a shape wholly outside the clip costs what a record costs and is not flattened.
+    bool MayShow(const QRectF& device);
     QRegion Whole() const;
     void Combine(const QRegion& region, ClipMode mode);
+    // `a` combined with `b` within the limits of a clip, paid for before it is made.
+    QRegion Combined(const QRegion& a, const QRegion& b, ClipMode mode);
     // A shape on the surface as whole pixels, for clipping.
     QRegion Pixels(const QPainterPath& shape);
+    // The font of the current state at `pixels` a character, made and matched once for each
+    // picture, at a price; past kMaxFonts distinct ones the picture ends.
+    struct MadeFont {
+        QFont font;
+        std::optional<QFontMetricsF> metrics;
+        // Glyph numbers are drawn from the face the file names only: its raw font, when that
+        // face is the one found (looked for the first time glyph numbers are asked for).
+        bool glyphsLooked = false;
+        QRawFont glyphFace;
+    };
+    MadeFont& FontFor(int pixels);
+    // Adds a shape on the surface to the open path, paying for its points.
+    void AddToPath(const QPainterPath& device);
+    // Pays for `more` elements about to be added to the open path and leases their memory.
+    void GrowPath(std::size_t more);
 
     QPainter& p_;
     QRectF base_;  // the destination: the painter's own clip when the canvas was made
     QPainterPath path_;  // gathered on the surface between BeginPath and EndPath
+    MemoryLease pathLease_;
     bool pathOpen_ = false;
     QTransform deviceToDest_;
     bool enhanced_;
@@ -180,7 +213,13 @@ private:
     ObjectTable objects_;
     std::size_t points_ = 0;
     std::size_t text_ = 0;
-    double work_ = 0;
+    WorkMeter& meter_;
+    // The clip last set on the painter, and what it was made of.
+    std::optional<QRegion> appliedClip_, appliedMeta_;
+    bool clipApplied_ = false, clipEmpty_ = false;
+    QRect clipBounds_;
+    using FontKey = std::tuple<QString, int, bool, bool, bool, bool>;
+    std::map<FontKey, MadeFont> fonts_;
 };
 
 // The two players: each walks its format's records in order and draws them on the canvas.

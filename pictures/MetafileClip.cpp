@@ -4,106 +4,187 @@
 
 #include <QPainterPath>
 
+#include "PictureMemory.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 QRegion MetafileCanvas::Whole() const { return QRegion(base_.toAlignedRect()); }
 
 namespace {
-// Cuts a closed polygon to the half-plane where `inside` holds (one step of Sutherland and
-// Hodgman). The parts outside are replaced by runs along the edge, so every point inside keeps
-// its winding number: the fill rule gives the same answer there as before.
-template <typename Inside, typename Cross>
-QPolygonF CutToHalfPlane(const QPolygonF& poly, Inside inside, Cross cross) {
-    QPolygonF out;
-    if (poly.isEmpty()) return out;
-    out.reserve(poly.size() + 4);
-    QPointF prev = poly.back();
-    for (const QPointF& pt : poly) {
-        if (inside(pt)) {
-            if (!inside(prev)) out << cross(prev, pt);
-            out << pt;
-        } else if (inside(prev)) {
-            out << cross(prev, pt);
-        }
-        prev = pt;
-    }
-    return out;
-}
 
-QPolygonF CutToRect(QPolygonF poly, const QRectF& r) {
-    const auto atX = [](double x) {
-        return [x](const QPointF& a, const QPointF& b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
+// The pixels of a polygon whose centres it holds by `rule`, within `window`, made row by row into
+// bands: each row costs the meter by the edges it crosses before it is walked. A region that
+// needs more than kMaxClipRects rectangles stands as its bounding rectangle as soon as that is
+// known.
+QRegion PolygonPixels(const QPolygonF& poly, Qt::FillRule rule, const QRect& window, WorkMeter& meter) {
+    struct Edge {
+        double top, bottom, x, slope;  // x where the edge meets `top`
+        int dir;
     };
-    const auto atY = [](double y) {
-        return [y](const QPointF& a, const QPointF& b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
-    };
-    poly = CutToHalfPlane(poly, [&](const QPointF& p) { return p.x() >= r.left(); }, atX(r.left()));
-    poly = CutToHalfPlane(poly, [&](const QPointF& p) { return p.x() <= r.right(); }, atX(r.right()));
-    poly = CutToHalfPlane(poly, [&](const QPointF& p) { return p.y() >= r.top(); }, atY(r.top()));
-    return CutToHalfPlane(poly, [&](const QPointF& p) { return p.y() <= r.bottom(); }, atY(r.bottom()));
-}
-}  // namespace
-
-namespace {
-// The fewest rows of rectangles a region of `poly` can have: a slanted edge whose x moves on at
-// every row it spans makes a rectangle of each row, as one that moves less often makes one of
-// each step.
-double FewestBands(const QPolygonF& poly) {
-    double most = 0;
+    const QRect bounds = poly.boundingRect().toAlignedRect() & window;
+    if (bounds.isEmpty()) return {};
+    meter.Charge(static_cast<double>(poly.size()) * work_cost::kPoint);  // the edges, sorted
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<std::size_t>(poly.size()));
     for (qsizetype i = 0; i < poly.size(); ++i) {
         const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
-        most = std::max(most, std::min(std::abs(b.y() - a.y()), std::abs(b.x() - a.x())));
+        if (a.y() == b.y()) continue;
+        const QPointF& upper = a.y() < b.y() ? a : b;
+        const QPointF& lower = a.y() < b.y() ? b : a;
+        edges.push_back({upper.y(), lower.y(), upper.x(), (lower.x() - upper.x()) / (lower.y() - upper.y()), a.y() < b.y() ? 1 : -1});
     }
-    return most;
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
+
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> band, row;  // spans [from, to) of the current band and row
+    std::vector<std::pair<double, int>> crossings;
+    std::vector<const Edge*> active;
+    int bandTop = 0;
+    const auto endBand = [&](int y) {
+        for (const auto& [from, to] : band) rects.emplace_back(from, bandTop, to - from, y - bandTop);
+        band.clear();
+    };
+    const int lastRow = bounds.bottom();
+    std::size_t next = 0;
+    for (int y = bounds.top(); y <= lastRow; ++y) {
+        double centre = y + 0.5;
+        if (active.empty() && next < edges.size() && edges[next].top > centre) {
+            // Nothing here until the next edge begins: go straight to its first row.
+            const double first = std::ceil(edges[next].top - 0.5);
+            if (first > lastRow) break;
+            endBand(y);
+            y = std::max(y, static_cast<int>(first));
+            centre = y + 0.5;
+            bandTop = y;
+        }
+        while (next < edges.size() && edges[next].top <= centre) active.push_back(&edges[next++]);
+        std::erase_if(active, [&](const Edge* e) { return e->bottom <= centre; });
+        if (active.empty() && next >= edges.size()) break;
+        meter.Charge(static_cast<double>(active.size() + 1) * work_cost::kRegionRow);
+        crossings.clear();
+        for (const Edge* e : active)
+            if (e->top <= centre) crossings.emplace_back(e->x + (centre - e->top) * e->slope, e->dir);
+        std::sort(crossings.begin(), crossings.end());
+        row.clear();
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += rule == Qt::WindingFill ? crossings[i].second : 1;
+            const bool inside = rule == Qt::WindingFill ? winding != 0 : (winding & 1) != 0;
+            if (!inside) continue;
+            // The pixels whose centres lie from one crossing to the next.
+            const double from = std::clamp(std::ceil(crossings[i].first - 0.5), double(window.left()), double(window.right()) + 1);
+            const double to = std::clamp(std::ceil(crossings[i + 1].first - 0.5), double(window.left()), double(window.right()) + 1);
+            if (from >= to) continue;
+            if (!row.empty() && row.back().second >= from) row.back().second = std::max(row.back().second, static_cast<int>(to));
+            else row.emplace_back(static_cast<int>(from), static_cast<int>(to));
+        }
+        if (row != band) {
+            endBand(y);
+            band = row;
+            bandTop = y;
+        }
+        if (rects.size() + band.size() > static_cast<std::size_t>(kMaxClipRects)) return QRegion(bounds);
+    }
+    endBand(std::min(lastRow + 1, static_cast<int>(std::ceil(poly.boundingRect().bottom() - 0.5))));
+    QRegion region;
+    if (!rects.empty()) region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
 }
+
+// How many bands and the most rectangles a band holds.
+std::pair<int, int> Bands(const QRegion& region) {
+    int bands = 0, widest = 0, inBand = 0, top = INT_MIN;
+    for (const QRect& r : region) {
+        if (r.top() != top) {
+            ++bands;
+            inBand = 0;
+            top = r.top();
+        }
+        widest = std::max(widest, ++inBand);
+    }
+    return {bands, widest};
+}
+
 }  // namespace
 
 QRegion MetafileCanvas::Pixels(const QPainterPath& shape) {
-    // A clip can later be offset, so it is kept a good way beyond the picture; but Qt makes
-    // nothing of a polygon more than 100000 pixels high (and loses memory doing so), and
-    // nothing beyond that margin could be offset into view by a sane file anyway.
+    // A clip can later be offset, so it is kept a good way beyond the picture; nothing beyond
+    // that margin could be offset into view by a sane file.
     const double margin = 8192;
-    QRectF window = base_.adjusted(-margin, -margin, margin, margin);
-    window.setHeight(std::min(window.height(), 90'000.0));
-    QPolygonF poly = shape.toFillPolygon();
-    if (!window.contains(poly.boundingRect())) poly = CutToRect(poly, window);
-    // Building a region costs the toolkit work for every row and edge, and a slanted shape gives
-    // a rectangle or more a row. One that must come out with more rectangles than a clip keeps
-    // stands as its bounding rectangle straight away, as it would once built.
-    const QRectF bounds = poly.boundingRect();
-    Spend(static_cast<double>(poly.size()) * std::max(bounds.height(), 1.0));
-    if (FewestBands(poly) > kMaxClipRects) return QRegion(bounds.toAlignedRect());
-    return QRegion(poly.toPolygon(), shape.fillRule());
+    const QRect window = base_.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    const double points = SpendFlattening(shape);
+    const MemoryLease outline(picture_memory::Bytes(static_cast<std::size_t>(points), sizeof(QPointF)));
+    const QPolygonF poly = shape.toFillPolygon();
+    return PolygonPixels(poly, shape.fillRule(), window, meter_);
 }
 
 namespace {
 QRegion Bounded(const QRegion& region) { return region.rectCount() > kMaxClipRects ? QRegion(region.boundingRect()) : region; }
 }  // namespace
 
+QRegion MetafileCanvas::Combined(const QRegion& a, const QRegion& b, ClipMode mode) {
+    // A combination walks both regions band by band: its result has at most as many bands as
+    // both together, each with at most as many rectangles as the widest bands of both. One
+    // that may come out far larger than a clip keeps is its bounding rectangle straight away.
+    Spend(static_cast<double>(a.rectCount() + b.rectCount()) * work_cost::kRegionRect);
+    const auto [bandsA, widestA] = Bands(a);
+    const auto [bandsB, widestB] = Bands(b);
+    const double most = double(bandsA + bandsB) * double(widestA + widestB);
+    if (most > 16.0 * kMaxClipRects) {
+        switch (mode) {
+            case ClipMode::And: return QRegion(a.boundingRect() & b.boundingRect());
+            case ClipMode::Or:
+            case ClipMode::Xor: return QRegion(a.boundingRect() | b.boundingRect());
+            case ClipMode::Diff: return QRegion(a.boundingRect());
+            case ClipMode::Copy: return Bounded(b);
+        }
+    }
+    Spend(most * work_cost::kRegionRect);
+    switch (mode) {
+        case ClipMode::And: return Bounded(a & b);
+        case ClipMode::Or: return Bounded(a | b);
+        case ClipMode::Xor: return Bounded(a ^ b);
+        case ClipMode::Diff: return Bounded(a - b);
+        case ClipMode::Copy: break;
+    }
+    return Bounded(b);
+}
+
 bool MetafileCanvas::UseClip() {
     if (!dc_.clip && !dc_.metaClip) {
         p_.setClipRect(base_);
+        clipApplied_ = false;
+        clipEmpty_ = false;
+        clipBounds_ = base_.toAlignedRect();
         return true;
     }
-    QRegion effective = Whole();
-    if (dc_.metaClip) effective &= *dc_.metaClip;
-    if (dc_.clip) effective &= *dc_.clip;
-    if (effective.isEmpty()) return false;
-    p_.setClipRegion(effective);
-    return true;
+    // The clip changes far less often than shapes are drawn: it is made and set on the painter
+    // once for each change.
+    if (!clipApplied_ || appliedClip_ != dc_.clip || appliedMeta_ != dc_.metaClip) {
+        QRegion effective = Whole();
+        if (dc_.metaClip) effective = Combined(effective, *dc_.metaClip, ClipMode::And);
+        if (dc_.clip) effective = Combined(effective, *dc_.clip, ClipMode::And);
+        appliedClip_ = dc_.clip;
+        appliedMeta_ = dc_.metaClip;
+        clipApplied_ = true;
+        clipEmpty_ = effective.isEmpty();
+        clipBounds_ = effective.boundingRect();
+        if (!clipEmpty_) p_.setClipRegion(effective);
+    }
+    return !clipEmpty_;
+}
+
+bool MetafileCanvas::MayShow(const QRectF& device) {
+    if (device.intersects(QRectF(clipBounds_))) return true;
+    Spend(work_cost::kRecord);
+    return false;
 }
 
 void MetafileCanvas::Combine(const QRegion& region, ClipMode mode) {
-    const QRegion current = dc_.clip.value_or(Whole());
-    const QRegion part = Bounded(region);
-    switch (mode) {
-        case ClipMode::And: dc_.clip = Bounded(current & part); break;
-        case ClipMode::Or: dc_.clip = Bounded(current | part); break;
-        case ClipMode::Xor: dc_.clip = Bounded(current ^ part); break;
-        case ClipMode::Diff: dc_.clip = Bounded(current - part); break;
-        case ClipMode::Copy: dc_.clip = part; break;
-    }
+    dc_.clip = Combined(dc_.clip.value_or(Whole()), Bounded(region), mode);
 }
 
 void MetafileCanvas::IntersectClipRect(const QRectF& r) {
@@ -133,24 +214,47 @@ void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, Cl
         return;
     }
     SpendPoints(deviceRects.size() * 4);
-    QRegion region;
+    // Each rectangle is cut to where a clip is kept first; more than a clip may hold make its
+    // bounding rectangle, decided before anything is united.
+    const double margin = 8192;
+    const QRect window = base_.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    std::vector<QRect> rects;
+    QRect bounds;
     for (const QRectF& r : deviceRects) {
         const QRectF mapped = deviceToDest_.mapRect(r.normalized());
-        if (Sane(QPolygonF(mapped))) region += mapped.toAlignedRect();
+        if (!Sane(QPolygonF(mapped))) continue;
+        const QRect cut = mapped.toAlignedRect() & window;
+        if (cut.isEmpty()) continue;
+        rects.push_back(cut);
+        bounds |= cut;
+    }
+    QRegion region;
+    if (rects.size() > static_cast<std::size_t>(kMaxClipRects)) {
+        region = QRegion(bounds);
+    } else {
+        for (const QRect& r : rects) {
+            Spend(static_cast<double>(region.rectCount() + 1) * work_cost::kRegionRect);
+            region += r;
+            if (region.rectCount() > kMaxClipRects) {
+                region = QRegion(bounds);
+                break;
+            }
+        }
     }
     Combine(region, mode);
 }
 
 void MetafileCanvas::SelectClipPath(ClipMode mode) {
     QPainterPath path = path_;
+    const MemoryLease held = std::move(pathLease_);
     path_ = QPainterPath();
     pathOpen_ = false;
     path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-    if (Sane(path.toFillPolygon())) Combine(Pixels(path), mode);
+    if (Sane(QPolygonF(path.controlPointRect()))) Combine(Pixels(path), mode);
 }
 
 void MetafileCanvas::SetMetaRegion() {
     if (!dc_.clip) return;
-    dc_.metaClip = Bounded(dc_.metaClip ? *dc_.metaClip & *dc_.clip : *dc_.clip);
+    dc_.metaClip = dc_.metaClip ? Combined(*dc_.metaClip, *dc_.clip, ClipMode::And) : Bounded(*dc_.clip);
     dc_.clip.reset();
 }

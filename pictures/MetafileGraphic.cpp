@@ -88,17 +88,24 @@ void TMetafile::Draw(QImage& surface, const TRect& dest, bool stretch) {
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setClipRect(QRect(target.Left, target.Top, static_cast<int>(w), static_cast<int>(h)));
+    // One meter for the whole drawing, however large the surface.
+    WorkMeter meter;
+    struct Report {
+        WorkMeter& meter;
+        bool& stopped;
+        ~Report() { stopped = meter.Exhausted(); }
+    } report{meter, stoppedByMeter_};
     if (enhanced_) {
         const double fw = frameRight_ - frameLeft_, fh = frameBottom_ - frameTop_;
         if (fw == 0 || fh == 0) return;
         const QTransform toDest = QTransform::fromTranslate(-frameLeft_, -frameTop_) * QTransform::fromScale(w / fw, h / fh) *
                                   QTransform::fromTranslate(target.Left, target.Top);
-        MetafileCanvas canvas(painter, toDest, true, 1);
+        MetafileCanvas canvas(painter, toDest, true, 1, meter);
         canvas.SetDevicePixelsPerMm(devicePixelsPerMm_);
         PlayEnhancedMetafile(canvas, data_);
     } else {
         const double inch = unitsPerInch_ != 0 ? unitsPerInch_ : 1440;
-        MetafileCanvas canvas(painter, QTransform::fromTranslate(target.Left, target.Top), false, inch / 96.0);
+        MetafileCanvas canvas(painter, QTransform::fromTranslate(target.Left, target.Top), false, inch / 96.0, meter);
         DcState& dc = canvas.Dc();
         dc.mapMode = 8;  // anisotropic: the frame fills the destination
         dc.windowOrg = QPointF(frameLeft_, frameTop_);

@@ -22,6 +22,8 @@ public:
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
     // Every band would play every record again: drawn at its own size in one piece.
     bool DrawsInBands() const override { return false; }
+    // Whether the last drawing ended because its work meter was spent.
+    bool StoppedByMeter() const { return stoppedByMeter_; }
 
 private:
     std::string data_;
@@ -32,4 +34,5 @@ private:
     double frameLeft_ = 0, frameTop_ = 0, frameRight_ = 0, frameBottom_ = 0;
     QSizeF devicePixelsPerMm_{96.0 / 25.4, 96.0 / 25.4};  // the enhanced metafile's reference device
     std::uint16_t unitsPerInch_ = 0;
+    bool stoppedByMeter_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QPainterPath>
 
+#include "PictureMemory.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,20 +71,41 @@ void MetafileCanvas::ApplyBrush() {
 }
 
 void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
-    const QPainterPath path = Full().map(logical);
-    const QPolygonF outline = path.toFillPolygon();
-    if (!Sane(outline)) return;
+    const QTransform t = Full();
+    const QRectF controls = t.mapRect(logical.controlPointRect());
+    if (!Sane(QPolygonF(controls))) return;
     if (pathOpen_) {
-        path_.addPath(path);
+        AddToPath(t.map(logical));
         return;
     }
-    if (!UseClip()) return;
     const double reach = PenReach() + 1;
-    SpendDrawing(outline.boundingRect().adjusted(-reach, -reach, reach, reach), static_cast<std::size_t>(path.elementCount()));
+    const QRectF reached = controls.adjusted(-reach, -reach, reach, reach);
+    if (!UseClip() || !MayShow(reached)) return;
+    const QPainterPath path = t.map(logical);
+    SpendFlattening(path);
+    SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     ApplyPen();
     if (fill) ApplyBrush();
     else p_.setBrush(Qt::NoBrush);
     p_.drawPath(path);
+}
+
+void MetafileCanvas::GrowPath(std::size_t more) {
+    const std::size_t elements = static_cast<std::size_t>(path_.elementCount()) + more;
+    if (more > kMaxPathElements || elements > kMaxPathElements) throw EndOfPicture{};
+    Spend(static_cast<double>(more) * work_cost::kPoint);
+    // The toolkit's element list grows by doubling: half as much again may be held while it does.
+    const std::size_t bytes = picture_memory::Bytes(elements, 2 * sizeof(QPainterPath::Element));
+    if (bytes > pathLease_.Size()) {
+        const std::size_t want = std::max(bytes, 2 * pathLease_.Size());
+        pathLease_ = MemoryLease();
+        pathLease_ = MemoryLease(want);
+    }
+}
+
+void MetafileCanvas::AddToPath(const QPainterPath& device) {
+    GrowPath(static_cast<std::size_t>(device.elementCount()));
+    path_.addPath(device);
 }
 
 void MetafileCanvas::Polygon(const QPolygonF& poly) {
@@ -113,13 +136,15 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     if (!Sane(mapped) || mapped.isEmpty()) return;
     if (pathOpen_) {
         // A line from where the figure stands goes on with it; any other begins a new one.
+        GrowPath(static_cast<std::size_t>(mapped.size()));
         if (path_.elementCount() == 0 || path_.currentPosition() != mapped.front()) path_.moveTo(mapped.front());
         for (qsizetype i = 1; i < mapped.size(); ++i) path_.lineTo(mapped[i]);
         return;
     }
-    if (!UseClip()) return;
     const double reach = PenReach() + 1;
-    SpendDrawing(mapped.boundingRect().adjusted(-reach, -reach, reach, reach), static_cast<std::size_t>(mapped.size()));
+    const QRectF reached = mapped.boundingRect().adjusted(-reach, -reach, reach, reach);
+    if (!UseClip() || !MayShow(reached)) return;
+    SpendDrawing(reached, static_cast<std::size_t>(mapped.size()));
     ApplyPen();
     p_.drawPolyline(mapped);
 }
@@ -143,7 +168,8 @@ void MetafileCanvas::PolyBezier(const QPolygonF& points) {
     for (qsizetype i = 1; i + 2 < points.size(); i += 3) curve.cubicTo(points[i], points[i + 1], points[i + 2]);
     if (pathOpen_) {
         const QPainterPath mapped = Full().map(curve);
-        if (!Sane(mapped.toFillPolygon())) return;
+        if (!Sane(QPolygonF(mapped.controlPointRect()))) return;
+        GrowPath(static_cast<std::size_t>(mapped.elementCount()));
         if (path_.elementCount() > 0 && path_.currentPosition() == mapped.elementAt(0)) {
             for (int i = 1; i + 2 < mapped.elementCount(); i += 3)
                 path_.cubicTo(mapped.elementAt(i), mapped.elementAt(i + 1), mapped.elementAt(i + 2));
@@ -159,33 +185,43 @@ void MetafileCanvas::PolyBezier(const QPolygonF& points) {
 
 void MetafileCanvas::BeginPath() {
     path_ = QPainterPath();
+    pathLease_ = MemoryLease();
     pathOpen_ = true;
 }
 
 void MetafileCanvas::AbortPath() {
     path_ = QPainterPath();
+    pathLease_ = MemoryLease();
     pathOpen_ = false;
 }
 
 void MetafileCanvas::CloseFigure() {
-    if (pathOpen_) path_.closeSubpath();
+    if (!pathOpen_) return;
+    GrowPath(1);
+    path_.closeSubpath();
 }
 
 void MetafileCanvas::MoveTo(const QPointF& to) {
     dc_.position = to;
     if (!pathOpen_) return;
     const QPointF mapped = Full().map(to);
-    if (Sane(QPolygonF({mapped}))) path_.moveTo(mapped);
+    if (!Sane(QPolygonF({mapped}))) return;
+    GrowPath(1);
+    path_.moveTo(mapped);
 }
 
 void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     QPainterPath path = path_;
+    const MemoryLease held = std::move(pathLease_);
     path_ = QPainterPath();
     pathOpen_ = false;
     if (path.isEmpty() || !UseClip()) return;
     path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
     const double reach = (stroke ? PenReach() : 0) + 1;
-    SpendDrawing(path.boundingRect().adjusted(-reach, -reach, reach, reach), static_cast<std::size_t>(path.elementCount()));
+    const QRectF reached = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+    if (!MayShow(reached)) return;
+    SpendFlattening(path);
+    SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (stroke) ApplyPen();
     else p_.setPen(Qt::NoPen);
     if (fill) ApplyBrush();

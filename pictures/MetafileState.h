@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -77,16 +78,24 @@ struct DcState {
 enum class ClipMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
 
 // Objects by index: an enhanced metafile names each one's index, a Windows metafile's new
-// object takes the lowest free one.
+// object takes the lowest free one. The table has the indices the file's header declares (as
+// the system makes it), at most kMaxWindowsObjects; an object at any other index is not made.
+// Each entry holds a lease on the budget for as long as it stands.
 class ObjectTable {
 public:
-    void Put(std::uint32_t index, const GdiObject& object) { objects_[index] = object; }
+    void SetCapacity(std::uint32_t indices) { capacity_ = std::min(indices, kMaxWindowsObjects); }
+    void Put(std::uint32_t index, const GdiObject& object);
     void PutInLowestFree(const GdiObject& object);
     const GdiObject* Find(std::uint32_t index) const;
     void Delete(std::uint32_t index);
 
 private:
-    std::map<std::uint32_t, GdiObject> objects_;
+    struct Entry {
+        GdiObject object;
+        MemoryLease lease;
+    };
+    std::map<std::uint32_t, Entry> objects_;
     std::set<std::uint32_t> freed_;  // free indices below end_
     std::uint32_t end_ = 0;          // every index from here on is free
+    std::uint32_t capacity_ = kMaxWindowsObjects;
 };

@@ -18,6 +18,25 @@ QList<quint32> GlyphIndexes(const QString& text) {
 }
 }  // namespace
 
+MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
+    const FontSpec& spec = dc_.font;
+    const FontKey key{spec.face, pixels, spec.weight >= 600, spec.italic, spec.underline, spec.strikeOut};
+    const auto found = fonts_.find(key);
+    if (found != fonts_.end()) return found->second;
+    if (fonts_.size() >= kMaxFonts) throw EndOfPicture{};
+    Spend(work_cost::kFont);
+    MadeFont made;
+    made.font = QFont(spec.face.isEmpty() ? QStringLiteral("Liberation Sans") : spec.face);
+    made.font.setStyleStrategy(QFont::NoAntialias);
+    made.font.setBold(spec.weight >= 600);
+    made.font.setItalic(spec.italic);
+    made.font.setUnderline(spec.underline);
+    made.font.setStrikeOut(spec.strikeOut);
+    made.font.setPixelSize(pixels);
+    made.metrics.emplace(made.font);
+    return fonts_.emplace(key, std::move(made)).first->second;
+}
+
 void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
     if (!pathOpen_ && !UseClip()) return;
@@ -31,12 +50,6 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     if (text.isEmpty()) return;
     const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
     if (!Sane(QPolygonF({origin}))) return;
-    QFont font(dc_.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : dc_.font.face);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setBold(dc_.font.weight >= 600);
-    font.setItalic(dc_.font.italic);
-    font.setUnderline(dc_.font.underline);
-    font.setStrikeOut(dc_.font.strikeOut);
     // The system plays a metafile through one transform from its logical units to the surface,
     // text included: a picture stretched wider than it was recorded has wider letters. The
     // letters are made at their height on the surface and stretched along the baseline by how
@@ -47,21 +60,25 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     double height = dc_.font.height == 0 ? 13 : std::clamp(std::abs(dc_.font.height) * across, 0.25, 2000.0);
     if (dc_.font.height > 0) {
         // A cell height: the characters are that much smaller as the face's leading takes.
-        font.setPixelSize(100);
-        const QFontMetricsF probe(font);
+        const QFontMetricsF& probe = *FontFor(100).metrics;
         if (probe.height() > 0) height = height * 100 / probe.height();
     }
     // Fonts come in whole pixels; the painter makes up the fraction, so that text keeps the
     // width the file laid it out for. Below, lengths are in the font's pixels.
     const int pixels = std::max(static_cast<int>(std::lround(height)), 1);
     const double fraction = height / pixels;
-    font.setPixelSize(pixels);
+    MadeFont& made = FontFor(pixels);
+    const QFont& font = made.font;
     p_.setFont(font);
-    const QFontMetricsF m(font);
+    const QFontMetricsF& m = *made.metrics;
     // Glyph numbers belong to the face the file names: another face's glyphs under the same
     // numbers would be other letters, so they are drawn only from that very face.
-    QRawFont glyphFace;
-    if (box.glyphIndices && QFontInfo(font).family().compare(dc_.font.face, Qt::CaseInsensitive) == 0) glyphFace = QRawFont::fromFont(font);
+    if (box.glyphIndices && !made.glyphsLooked) {
+        made.glyphsLooked = true;
+        Spend(work_cost::kFont);
+        if (QFontInfo(font).family().compare(dc_.font.face, Qt::CaseInsensitive) == 0) made.glyphFace = QRawFont::fromFont(font);
+    }
+    const QRawFont& glyphFace = made.glyphFace;
     const bool drawn = !box.glyphIndices || glyphFace.isValid();
     // Recorded advances, in logical units along the baseline.
     const double unit = across / fraction;
@@ -83,7 +100,9 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     else if (v == 8) y -= m.descent();  // TA_BOTTOM
     else y += m.ascent();               // TA_TOP
     const double reach = (std::abs(width) + m.height()) * std::max(stretch, 1.0) * fraction;
-    SpendDrawing(QRectF(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach), static_cast<std::size_t>(text.size()));
+    const QRectF reached(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach);
+    const bool shows = pathOpen_ || MayShow(reached);
+    if (shows) SpendDrawing(reached, static_cast<std::size_t>(text.size()));
     // From the text's own lengths to the surface: on the surface's axes the stretch, the text
     // turning in logical space first. The escapement is counter-clockwise in logical space; a
     // mapping that mirrors one axis turns it clockwise on the surface (rotated axis labels of
@@ -111,16 +130,18 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
             glyphs.addText(QPointF(pen, y), font, text);
         }
         SpendPoints(static_cast<std::size_t>(glyphs.elementCount()));
+        SpendFlattening(glyphs);
         return glyphs;
     };
     // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
     // cache each as a picture of its stretched size.
     const bool large = stretch > 2 || stretch < 0.5 || height * fraction * std::max(stretch, 1.0) > 256 || box.glyphIndices;
-    if (!drawn) {
-        // Glyphs of a face that is not here: left out rather than drawn as other letters.
+    if (!drawn || !shows) {
+        // Glyphs of a face that is not here are left out rather than drawn as other letters;
+        // text wholly outside the clip is not drawn at all.
     } else if (pathOpen_) {
         // Text between a path's brackets adds the outlines of its characters to the path.
-        path_.addPath(onSurface.map(outlines()));
+        AddToPath(onSurface.map(outlines()));
     } else {
         p_.save();
         if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);

@@ -237,6 +237,8 @@ void PlayWindowsMetafile(MetafileCanvas& canvas, const std::string& data, std::s
     MetafileRecord header(data, start, 18);
     header.U16();  // type
     const std::size_t headerWords = std::max<std::size_t>(header.U16(), 9);
+    header.Seek(10);
+    canvas.Objects().SetCapacity(header.U16());  // the number of objects
     std::size_t at = start + headerWords * 2;
     while (at + 6 <= data.size()) {
         MetafileRecord head(data, at, 6);
@@ -246,8 +248,11 @@ void PlayWindowsMetafile(MetafileCanvas& canvas, const std::string& data, std::s
         MetafileRecord r(data, at, static_cast<std::size_t>(words) * 2);
         r.Seek(6);
         try {
+            canvas.Meter().Charge(work_cost::kRecord);
             if (!Play(canvas, static_cast<WmfRecord>(function), r)) return;
         } catch (const EndOfPicture&) {
+            return;
+        } catch (const WorkSpent&) {
             return;
         }
         at += static_cast<std::size_t>(words) * 2;

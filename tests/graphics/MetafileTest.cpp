@@ -685,7 +685,8 @@ std::string Placeable(const std::string& records, bool goodChecksum = true, int 
     for (std::size_t i = 0; i < 20; i += 2) sum ^= static_cast<std::uint16_t>(static_cast<unsigned char>(h.b[i]) | (static_cast<unsigned char>(h.b[i + 1]) << 8));
     h.u16(goodChecksum ? sum : sum ^ 1);
     Out meta;
-    meta.u16(1); meta.u16(9); meta.u16(0x300); meta.u32(static_cast<std::uint32_t>(9 + records.size() / 2 + 3)); meta.u16(2); meta.u32(8); meta.u16(0);
+    // Room for 4096 objects in the table.
+    meta.u16(1); meta.u16(9); meta.u16(0x300); meta.u32(static_cast<std::uint32_t>(9 + records.size() / 2 + 3)); meta.u16(4096); meta.u32(8); meta.u16(0);
     Out eof;
     eof.u32(3); eof.u16(0);
     return h.b + meta.b + records + eof.b;

@@ -126,7 +126,8 @@ std::string PlaceableMetafile(const std::string& records, int right, int bottom,
         sum ^= static_cast<std::uint16_t>(static_cast<unsigned char>(h.b[i]) | (static_cast<unsigned char>(h.b[i + 1]) << 8));
     h.u16(sum);
     ByteWriter meta;
-    meta.u16(1); meta.u16(9); meta.u16(0x300); meta.u32(static_cast<std::uint32_t>(9 + records.size() / 2 + 3)); meta.u16(2); meta.u32(8); meta.u16(0);
+    // A table of as many objects as a file may declare.
+    meta.u16(1); meta.u16(9); meta.u16(0x300); meta.u32(static_cast<std::uint32_t>(9 + records.size() / 2 + 3)); meta.u16(0xFFFF); meta.u32(8); meta.u16(0);
     return h.b + meta.b + records + WmfRecord(0, {});
 }
 
@@ -138,7 +139,7 @@ std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCou
     h.u32(0x464D4520); h.u32(0x10000);
     const std::string eof = EmfRecord(14, {0, 16, 20});
     h.u32(static_cast<std::uint32_t>(88 + records.size() + eof.size()));
-    h.u32(recordCount + 2); h.u16(4); h.u16(0); h.u32(0); h.u32(0); h.u32(0);
+    h.u32(recordCount + 2); h.u16(0xFFFF); h.u16(0); h.u32(0); h.u32(0); h.u32(0);  // the most handles a file may declare
     h.i32(1000); h.i32(1000); h.i32(100); h.i32(100);
     return h.b + records + eof;
 }

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The work a picture may take, as time, beside the memory budget.
+//
+// Every loop in pictures/ whose length outside data decides (flattening curves, building and
+// combining regions, gathering paths, filling, matching fonts, decoding and inflating rows,
+// stretching, blending, raster operations) holds a WorkMeter and charges it *before* each chunk
+// of its work, from that chunk's real size: the points it will emit, the rows and rectangles it
+// will touch, the bytes it will inflate. A spent meter raises WorkSpent, and the picture stops
+// with what it has drawn or decoded so far. A loop over outside data that can run long without
+// a meter in hand is a fault; searching pictures/ for "for (" and "while (" finds them all.
+//
+// The unit is filling one pixel of the surface; the costs below say what other work is worth in
+// it, as bench/bench_work measured them (release build), so that a whole budget of any of them
+// takes about the same time: under a second on a 2-core machine.
+#include <cstddef>
+
+inline constexpr double kPictureWork = double(1 << 29);
+
+// What each kind of work costs, in pixels filled.
+namespace work_cost {
+inline constexpr double kPixel = 1;             // a pixel filled, stretched, blended or decoded
+inline constexpr double kEdgeRow = 128;         // a row an edge of a filled or stroked shape spans
+inline constexpr double kPoint = 16;            // a point a curve is flattened into, or a path holds
+inline constexpr double kRegionRow = 24;        // a row of a polygon made into a region, per edge it crosses
+inline constexpr double kRegionRect = 32;       // a rectangle a region operation reads or writes
+inline constexpr double kFont = 200'000;        // a font made and matched
+inline constexpr double kInflatedByte = 1;      // a byte inflated from compressed data
+inline constexpr double kRecord = 16;           // what any record costs, drawn or not
+}  // namespace work_cost
+
+// The meter ran out: the picture ends where it is.
+struct WorkSpent {};
+
+class WorkMeter {
+public:
+    explicit WorkMeter(double budget = kPictureWork) : budget_(budget) {}
+    // Pays for work about to be done; WorkSpent when it does not fit what is left.
+    void Charge(double units) {
+        if (!(units <= budget_ - spent_)) {
+            spent_ = budget_;
+            exhausted_ = true;
+            throw WorkSpent{};
+        }
+        spent_ += units;
+    }
+    bool Affords(double units) const { return units <= budget_ - spent_; }
+    double Spent() const { return spent_; }
+    double Budget() const { return budget_; }
+    // Whether a charge was refused: the work stopped because of the meter.
+    bool Exhausted() const { return exhausted_; }
+
+private:
+    double budget_;
+    double spent_ = 0;
+    bool exhausted_ = false;
+};
