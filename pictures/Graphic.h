@@ -26,6 +26,9 @@ public:
     // Whether drawing at its own size may be done a band of rows at a time (each band replays
     // nothing costly): true for pictures made of pixels.
     virtual bool DrawsInBands() const { return true; }
+    // Whether the last drawing (or the decoding it needed) ended early because its work meter
+    // was spent: what shows is what was done until then.
+    virtual bool StoppedByMeter() const { return false; }
 
 private:
     MemoryLease fileBytes_;

@@ -71,7 +71,9 @@ void TIcon::Decode() {
     const std::size_t end = size_ > data_.size() - offset_ ? data_.size() : offset_ + size_;
     const auto* at = reinterpret_cast<const unsigned char*>(data_.data()) + offset_;
     if (end - offset_ >= 8 && std::memcmp(at, "\x89PNG\r\n\x1A\n", 8) == 0) {
-        pixels_ = DecodePng(at, end - offset_);
+        WorkMeter meter;
+        pixels_ = DecodePng(at, end - offset_, meter);
+        stoppedByMeter_ = meter.Exhausted();
         return;
     }
     try {

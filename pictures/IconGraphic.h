@@ -20,6 +20,7 @@ public:
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
     // Scaled to fill `dest`.
     void DrawPreview(QImage& surface, const TRect& dest) override;
+    bool StoppedByMeter() const override { return stoppedByMeter_; }
 
 private:
     void Decode();
@@ -30,5 +31,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool decodeTried_ = false;
+    bool stoppedByMeter_ = false;  // the picture's decoding
     LeasedImage pixels_;  // RGBA, straight alpha: 0 where the background shows through
 };

@@ -63,8 +63,10 @@ std::pair<std::size_t, std::size_t> Bits(const DibRef& dib, const DibFacts& fact
 // A DIB's pixels. Its bits may be a whole JPEG or PNG stream (compression BI_JPEG, BI_PNG), as
 // office programs store the pictures in their charts. The size is taken from what will be
 // decoded (the stream's own header for JPEG and PNG) before anything is: larger than `maxSide`
-// on a side gives a null picture, and each pixel costs `spend` a unit of work.
-LeasedImage DibPixels(const DibRef& dib, int maxSide, const std::function<void(double)>& spend) {
+// on a side gives a null picture. Each pixel costs the meter a unit of work before it is
+// decoded (a PNG's row by row as it is inflated).
+LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter) {
+    const auto spend = [&](double pixels) { meter.Charge(std::max(pixels, 1.0) * work_cost::kPixel); };
     DibFacts facts;
     const bool known = ReadFacts(dib, facts) && facts.headerSize >= 40;
     const auto [bitsAt, bitsEnd] = Bits(dib, facts);
@@ -79,8 +81,8 @@ LeasedImage DibPixels(const DibRef& dib, int maxSide, const std::function<void(d
     };
     if (known && facts.compression == kPng) {
         int width = 0, height = 0;
-        if (PngSize(bits, bitsSize, width, height) && !allow(width, height)) return {};
-        return DecodePng(bits, bitsSize);
+        if (PngSize(bits, bitsSize, width, height) && (std::abs(width) > maxSide || std::abs(height) > maxSide)) return {};
+        return DecodePng(bits, bitsSize, meter);
     }
     if (known && facts.compression == kJpeg) {
         if (bitsSize > 0) {
@@ -158,7 +160,7 @@ BrushSpec MetafileCanvas::PatternBrush(const DibRef& dib, bool mono) {
             pattern->image = MonoIndices(dib);
             pattern->mono = true;
         } else {
-            LeasedImage pixels = DibPixels(dib, kMaxPatternSide, [this](double count) { SpendDecoding(count); });
+            LeasedImage pixels = DibPixels(dib, kMaxPatternSide, meter_);
             if (!pixels.IsNull() && pixels.Width() <= kMaxPatternSide && pixels.Height() <= kMaxPatternSide)
                 pattern->image = LeasedImage::Converted(pixels.Image(), QImage::Format_RGB32);
         }
@@ -237,7 +239,7 @@ void MetafileCanvas::Dib(const DibRef& dib, const QRectF& dest, const SourceRect
 
 void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how) {
     const std::uint32_t rop = how.rop;
-    const LeasedImage pixels = DibPixels(dib, kNoLimit, [this](double count) { SpendDecoding(count); });  // held while drawn
+    const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_);  // held while drawn
     if (pixels.IsNull()) return;
     const QImage& image = pixels.Image();
     DibFacts facts;

@@ -43,8 +43,6 @@ void MetafileCanvas::SpendDrawing(const QRectF& deviceBounds, std::size_t edges)
     Spend(std::max(drawn.width(), 1.0) * rows * work_cost::kPixel + work_cost::kEdgeRow * static_cast<double>(edges) * rows);
 }
 
-void MetafileCanvas::SpendDecoding(double pixels) { Spend(std::max(pixels, 1.0) * work_cost::kPixel); }
-
 namespace {
 // The most points the toolkit flattens a cubic curve into: it halves a curve until it is flat
 // within half a pixel, at most nine times; every halving quarters how far the middle control
@@ -73,6 +71,7 @@ double MetafileCanvas::SpendFlattening(const QPainterPath& path) {
             last = e;
         }
     }
+    if (points > kMaxFlattenedPoints) throw EndOfPicture{};
     Spend(points * work_cost::kPoint);
     return points;
 }

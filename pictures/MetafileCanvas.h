@@ -42,8 +42,10 @@ inline constexpr std::size_t kMaxTextPerPicture = 65'536;  // characters
 // of a bitmap decoded in a record. Past the meter the rest of the picture is not drawn.
 // A picture may make this many distinct fonts (charts use a handful, clip art a few dozen).
 inline constexpr std::size_t kMaxFonts = 1024;
-// An open path holds at most this many elements (its points and curves' control points).
+// An open path holds at most this many elements (its points and curves' control points), and
+// no shape or path is flattened into more points than this.
 inline constexpr std::size_t kMaxPathElements = std::size_t{1} << 20;
+inline constexpr double kMaxFlattenedPoints = double(1 << 21);
 
 enum class ArcKind { Arc, Chord, Pie };
 
@@ -153,9 +155,8 @@ public:
     // The limits above; EndOfPicture when a call would pass them.
     void SpendPoints(std::size_t points);
     void SpendText(std::size_t characters);
-    // The meter: decoding a bitmap of so many pixels; drawing within `deviceBounds` with
-    // `edges` edges; flattening `path`'s curves (before they are). WorkSpent when it is spent.
-    void SpendDecoding(double pixels);
+    // The meter: drawing within `deviceBounds` with `edges` edges; flattening `path`'s curves
+    // (before they are). WorkSpent when it is spent.
     void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
     // Flattening returns how many points it may make.
     double SpendFlattening(const QPainterPath& path);

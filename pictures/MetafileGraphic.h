@@ -22,8 +22,7 @@ public:
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
     // Every band would play every record again: drawn at its own size in one piece.
     bool DrawsInBands() const override { return false; }
-    // Whether the last drawing ended because its work meter was spent.
-    bool StoppedByMeter() const { return stoppedByMeter_; }
+    bool StoppedByMeter() const override { return stoppedByMeter_; }
 
 private:
     std::string data_;

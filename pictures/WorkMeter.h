@@ -37,14 +37,19 @@ public:
     explicit WorkMeter(double budget = kPictureWork) : budget_(budget) {}
     // Pays for work about to be done; WorkSpent when it does not fit what is left.
     void Charge(double units) {
+        if (!TryCharge(units)) throw WorkSpent{};
+    }
+    // Charge without raising, for loops that cannot let an exception through: false (and the
+    // meter spent) where it does not fit.
+    bool TryCharge(double units) {
         if (!(units <= budget_ - spent_)) {
             spent_ = budget_;
             exhausted_ = true;
-            throw WorkSpent{};
+            return false;
         }
         spent_ += units;
+        return true;
     }
-    bool Affords(double units) const { return units <= budget_ - spent_; }
     double Spent() const { return spent_; }
     double Budget() const { return budget_; }
     // Whether a charge was refused: the work stopped because of the meter.

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -35,6 +36,7 @@ std::string Attempt(const std::function<void()>& f) {
 
 struct Outcome {
     std::string load, area, full;
+    bool areaMetered = false;  // the area's drawing ended because the work meter was spent
 };
 
 Outcome LoadAndDraw(const std::string& path) {
@@ -44,6 +46,7 @@ Outcome LoadAndDraw(const std::string& path) {
     if (picture == nullptr) return o;
     QImage area(521, 249, QImage::Format_RGB32);
     o.area = Attempt([&] { picture->Draw(area, TRect{0, 0, 521, 249}, true); });
+    o.areaMetered = picture->StoppedByMeter();
     // A fresh copy for the full drawing: its first drawing reports what the area's reported.
     picture = ReadPictureFile(path);
     o.full = Attempt([&] { DrawAtOwnSize(*picture, 0, [](const QImage&, int) {}); });
@@ -98,8 +101,28 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"rle-far-deltas.bmp", {"ok", "ok", "ok"}},
         {"rle-far-deltas.ico", {"ok", "ok", "ok"}},
         {"rle-far-deltas.emf", {"ok", "ok", "ok"}},
+        {"clip-bars.emf", {"ok", "ok", "ok"}},
+        {"clip-path-zigzag.emf", {"ok", "ok", "ok"}},
+        {"clip-xor.emf", {"ok", "ok", "ok"}},
+        {"ellipses-off-the-clip.emf", {"ok", "ok", "ok"}},
+        {"path-of-ellipses.emf", {"ok", "ok", "ok"}},
+        {"open-path.emf", {"ok", "ok", "ok"}},
+        {"fonts.emf", {"ok", "ok", "ok"}},
+        {"png-comments.ico", {"ok", "ok", "ok"}},
+        {"png-16-bit.ico", {"ok", "ok", "ok"}},
+        {"png-16-bit-dib.emf", {"ok", "ok", "ok"}},
+        {"meta-region.emf", {"ok", "ok", "ok"}},
+        {"brushes.emf", {"ok", "ok", "ok"}},
+        {"hatched-frame.emf", {"ok", "ok", "ok"}},
     };
-    const auto& want = expected.at(file.name);
+    // The cases that the work meter, not the file's end, stops in the picture area.
+    static const std::set<std::string> metered = {
+        "dibs.emf", "polygons.emf", "rectangles.emf", "clip-pieces.emf", "rle-dibs.emf", "rle-delta-dibs.emf", "jpeg-dibs.emf",
+        "mono-pattern-fills.emf", "png-16-bit.ico", "png-16-bit-dib.emf", "meta-region.emf"};
+    EXPECT_EQ(outcome.areaMetered, metered.count(file.name) > 0) << file.name;
+    const auto found = expected.find(file.name);
+    ASSERT_NE(found, expected.end()) << file.name << ": " << outcome.load << " / " << outcome.area << " / " << outcome.full;
+    const auto& want = found->second;
     const std::vector<std::string> got = {outcome.load, outcome.area, outcome.full};
     for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(got[i].substr(0, want[i].size()), want[i]) << file.name << " step " << i << ": " << got[i];

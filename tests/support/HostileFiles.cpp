@@ -2,6 +2,7 @@
 #include "HostileFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -55,19 +56,22 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
     for (int i = 3; i >= 0; --i) png += static_cast<char>(crc >> (8 * i));
 }
 
-// A grey PNG of width x height whose rows are all zero, compressed as far as zlib goes.
-std::string Png(std::uint32_t width, std::uint32_t height, bool truncated) {
+// A grey PNG of width x height and `depth` bits whose rows are all zero, compressed as far as
+// zlib goes; `more` (whole chunks) follows the header.
+std::string Png(std::uint32_t width, std::uint32_t height, bool truncated, int depth = 8, const std::string& more = "") {
     std::string png = "\x89PNG\r\n\x1A\n";
     std::string ihdr;
     for (std::uint32_t v : {width, height})
         for (int i = 3; i >= 0; --i) ihdr += static_cast<char>(v >> (8 * i));
-    ihdr += std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey, deflate, no filter, no interlace
+    ihdr += static_cast<char>(depth);
+    ihdr += std::string("\x00\x00\x00\x00", 4);  // grey, deflate, no filter, no interlace
     Chunk(png, "IHDR", ihdr);
+    png += more;
     if (truncated) return png + std::string(63, '\0');
     z_stream z{};
     deflateInit(&z, 9);
     std::string out;
-    const std::size_t raw = static_cast<std::size_t>(width + 1) * height;
+    const std::size_t raw = (static_cast<std::size_t>(width) * static_cast<std::size_t>(depth) / 8 + 1) * height;
     std::vector<unsigned char> zeros(1 << 16, 0);
     std::vector<unsigned char> buf(1 << 16);
     std::size_t fed = 0;
@@ -273,6 +277,56 @@ std::string Turned45() {
     return r.b;
 }
 
+// ExtSelectClipRgn of the rectangles (left, top, right, bottom each) by `mode`.
+std::string ClipRegion(const std::vector<std::array<int, 4>>& rects, std::uint32_t mode) {
+    std::vector<std::uint32_t> p{static_cast<std::uint32_t>(32 + 16 * rects.size()), mode, 32, 1, static_cast<std::uint32_t>(rects.size()),
+                                 static_cast<std::uint32_t>(16 * rects.size()), 0, 0, 0, 0};
+    for (const auto& r : rects)
+        for (int v : r) p.push_back(static_cast<std::uint32_t>(v));
+    return EmfRecord(75, p);
+}
+
+// n bars of one pixel, across (rows) or down (columns), one pixel apart.
+std::vector<std::array<int, 4>> Bars(int n, bool across) {
+    std::vector<std::array<int, 4>> rects;
+    for (int i = 0; i < n; ++i) rects.push_back(across ? std::array<int, 4>{0, 2 * i, 4096, 2 * i + 1} : std::array<int, 4>{2 * i, 0, 2 * i + 1, 4096});
+    return rects;
+}
+
+std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
+
+// ExtCreateFontIndirectW of a face at `index`, `height` pixels high.
+std::string FontRecord(std::uint32_t index, const std::string& face, int height) {
+    ByteWriter r;
+    r.u32(82); r.u32(8 + 4 + 92);
+    r.u32(index); r.i32(height); r.i32(0); r.i32(0); r.i32(0); r.i32(400); r.u32(0); r.u32(0);
+    for (std::size_t i = 0; i < 32; ++i) r.u16(i < face.size() ? face[i] : 0);
+    return r.b;
+}
+
+// ExtTextOutW of one letter at (x, y).
+std::string Letter(int x, int y) {
+    ByteWriter r;
+    r.u32(84); r.u32(8 + 68 + 4);
+    for (int k = 0; k < 4; ++k) r.i32(0);  // bounds
+    r.u32(1); r.u32(0); r.u32(0);          // graphics mode, scale
+    r.i32(x); r.i32(y); r.u32(1); r.u32(76); r.u32(0);
+    for (int k = 0; k < 4; ++k) r.i32(0);  // rectangle
+    r.u32(0);                              // no advances
+    r.u16('A'); r.u16(0);
+    return r.b;
+}
+
+// A zTXt chunk whose text inflates to `bytes` zeros.
+std::string Ztxt(std::size_t bytes) {
+    std::vector<unsigned char> zeros(bytes, 0);
+    uLongf size = compressBound(static_cast<uLong>(bytes));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, zeros.data(), static_cast<uLong>(bytes), 9);
+    packed.resize(size);
+    return std::string("Comment\0\0", 9) + packed;
+}
+
 }  // namespace
 
 std::vector<HostileFile> HostileFiles() {
@@ -473,5 +527,89 @@ std::vector<HostileFile> HostileFiles() {
                          const std::string bits = RleDeltasPastTheEdge(n);
                          return EnhancedMetafile(StretchDIBits(DibHeader(16, 2, 8, 1, bits.size()), bits, 16, 2), 1);
                      }, 8'500'000});
+    // One region of n one-pixel bars across and n down, and a fill through it.
+    files.push_back({"clip-bars.emf", [](std::size_t n) {
+                         std::vector<std::array<int, 4>> rects = Bars(static_cast<int>(n), true), down = Bars(static_cast<int>(n), false);
+                         rects.insert(rects.end(), down.begin(), down.end());
+                         return EnhancedMetafile(ClipRegion(rects, 5) + EmfRecord(43, {0, 0, 99, 49}), 2);
+                     }, 2'048});
+    // A clip path of one zig-zag polygon of n points across the picture, and a fill.
+    files.push_back({"clip-path-zigzag.emf", [](std::size_t n) {
+                         ByteWriter poly;
+                         poly.u32(86); poly.u32(static_cast<std::uint32_t>(28 + 4 * n));
+                         for (int k = 0; k < 4; ++k) poly.i32(0);
+                         poly.u32(static_cast<std::uint32_t>(n));
+                         for (int v : ZigZag(n, 99, 49)) poly.u16(v);
+                         return EnhancedMetafile(EmfRecord(59, {}) + poly.b + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
+                     }, 16'384});
+    // n times: 1,024 bars across, then 1,024 down combined with them by XOR, and a fill.
+    files.push_back({"clip-xor.emf", [](std::size_t n) {
+                         const std::string across = ClipRegion(Bars(1024, true), 5), down = ClipRegion(Bars(1024, false), 3);
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i) r += across + down + EmfRecord(43, {0, 0, 99, 49});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(3 * n));
+                     }, 20});
+    // A clip off the surface, then n ellipses of +-4,000,000 units.
+    files.push_back({"ellipses-off-the-clip.emf", [](std::size_t n) {
+                         std::string r = EmfRecord(30, {U(-20), U(-20), U(-10), U(-10)});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(42, {U(-4'000'000), U(-4'000'000), 4'000'000, 4'000'000});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 1));
+                     }, 1'000'000});
+    // A path of n huge ellipses made the clip, and a fill.
+    files.push_back({"path-of-ellipses.emf", [](std::size_t n) {
+                         std::string r = EmfRecord(59, {});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(42, {U(-4'000'000), U(-4'000'000), 4'000'000, 4'000'000});
+                         r += EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 4));
+                     }, 30'000});
+    // A path opened and never closed, of n small rounded rectangles.
+    files.push_back({"open-path.emf", [](std::size_t n) {
+                         std::string r = EmfRecord(59, {});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(44, {1, 1, 20, 20, 5, 5});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 1));
+                     }, 3'000'000});
+    // n letters, each in a font of a face of its own that is not installed.
+    files.push_back({"fonts.emf", [](std::size_t n) {
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i)
+                             r += FontRecord(1, "Face" + std::to_string(i), -12) + EmfRecord(37, {1}) + Letter(static_cast<int>(i % 90), 20);
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(3 * n));
+                     }, 65'000});
+    // An icon of a 32 x 32 PNG whose n comments each inflate to 8 MB.
+    files.push_back({"png-comments.ico", [](std::size_t n) {
+                         std::string chunks, one;
+                         Chunk(one, "zTXt", Ztxt(std::size_t{8} << 20));
+                         for (std::size_t i = 0; i < n; ++i) chunks += one;
+                         return IconWithPng(Png(32, 32, false, 8, chunks));
+                     }, 1'000});
+    // A 16-bit PNG of n x n zeros in an icon, and as the BI_PNG bits of a record.
+    files.push_back({"png-16-bit.ico", [](std::size_t n) { return IconWithPng(Png(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n), false, 16)); }, 16'000});
+    files.push_back({"png-16-bit-dib.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n);
+                         const std::string png = Png(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n), false, 16);
+                         return EnhancedMetafile(StretchDIBits(DibHeader(side, side, 24, 5, png.size()), png, side, side), 1);
+                     }, 16'000});
+    // A meta region of 125 bars across, a clip of 261 bars down, then n small rectangles.
+    files.push_back({"meta-region.emf", [](std::size_t n) {
+                         std::string r = ClipRegion(Bars(125, true), 5) + EmfRecord(28, {}) + ClipRegion(Bars(261, false), 5);
+                         for (std::size_t i = 0; i < n; ++i) {
+                             const auto x = static_cast<std::uint32_t>(i % 90), y = static_cast<std::uint32_t>(i / 90 % 40);
+                             r += EmfRecord(43, {x, y, x + 5, y + 5});
+                         }
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 3));
+                     }, 60'000});
+    // n solid brushes, each at an index of its own.
+    files.push_back({"brushes.emf", [](std::size_t n) {
+                         std::string r;
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(39, {static_cast<std::uint32_t>(i + 1), 0, 0x0000FF, 0});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
+                     }, 1'000'000});
+    // A frame of n x n pixels with eight hatched rectangles over all of it.
+    files.push_back({"hatched-frame.emf", [](std::size_t n) {
+                         const int side = static_cast<int>(n * 254 / 96);  // the frame's 0.01 mm come out as n pixels
+                         std::string r = EmfRecord(39, {1, 2, 0x0000FF, 5}) + EmfRecord(37, {1});
+                         for (int i = 0; i < 8; ++i) r += EmfRecord(43, {0, 0, U(side), U(side)});
+                         return EnhancedMetafile(r, 10, side, side);
+                     }, 16'000});
     return files;
 }
