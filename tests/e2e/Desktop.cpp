@@ -259,7 +259,9 @@ void VirtualDesktop::KeepAbove(const std::string& window) const {
     e.data.data32[3] = 1;  // from a normal program
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    // A round trip before the connection closes: the server may drop what a closing client
+    // sent last, and the window manager never hears of the request.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
     Pause(300);
 }
