@@ -29,6 +29,8 @@ public:
     // Whether the last drawing (or the decoding it needed) ended early because its work meter
     // was spent: what shows is what was done until then.
     virtual bool StoppedByMeter() const { return false; }
+    // The work the last drawing (or its decoding) charged its meter, in the meter's units.
+    virtual double WorkDone() const { return 0; }
 
 private:
     MemoryLease fileBytes_;

@@ -74,6 +74,7 @@ void TIcon::Decode() {
         WorkMeter meter;
         pixels_ = DecodePng(at, end - offset_, meter);
         stoppedByMeter_ = meter.Exhausted();
+        workDone_ = meter.Spent();
         return;
     }
     try {

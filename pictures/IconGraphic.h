@@ -21,6 +21,7 @@ public:
     // Scaled to fill `dest`.
     void DrawPreview(QImage& surface, const TRect& dest) override;
     bool StoppedByMeter() const override { return stoppedByMeter_; }
+    double WorkDone() const override { return workDone_; }
 
 private:
     void Decode();
@@ -32,5 +33,6 @@ private:
     int height_ = 0;
     bool decodeTried_ = false;
     bool stoppedByMeter_ = false;  // the picture's decoding
+    double workDone_ = 0;
     LeasedImage pixels_;  // RGBA, straight alpha: 0 where the background shows through
 };

@@ -161,8 +161,10 @@ BrushSpec MetafileCanvas::PatternBrush(const DibRef& dib, bool mono) {
             pattern->mono = true;
         } else {
             LeasedImage pixels = DibPixels(dib, kMaxPatternSide, meter_);
-            if (!pixels.IsNull() && pixels.Width() <= kMaxPatternSide && pixels.Height() <= kMaxPatternSide)
+            if (!pixels.IsNull() && pixels.Width() <= kMaxPatternSide && pixels.Height() <= kMaxPatternSide) {
+                Spend(static_cast<double>(pixels.Width()) * pixels.Height() * work_cost::kCopiedPixel);
                 pattern->image = LeasedImage::Converted(pixels.Image(), QImage::Format_RGB32);
+            }
         }
     } catch (const Exception&) {
         pattern->image = LeasedImage();
@@ -216,10 +218,13 @@ LeasedImage WithSourceAlpha(const DibRef& dib, const QImage& pixels) {
     for (int y = 0; y < pixels.height(); ++y) {
         const std::size_t row = facts.height > 0 ? rows - 1 - static_cast<std::size_t>(y) : static_cast<std::size_t>(y);
         const auto* line = reinterpret_cast<const unsigned char*>(dib.bytes->data()) + bitsAt + row * rowBytes;
+        const bool packed = pixels.format() == QImage::Format_RGB888;
+        const uchar* rgb = pixels.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < facts.width; ++x) {
             const int a = line[4 * x + 3];
-            const QRgb c = pixels.pixel(x, y);
-            out.setPixel(x, y, qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a));
+            const QRgb c = packed ? qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]) : pixels.pixel(x, y);
+            to[x] = qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a);
         }
     }
     return blended;
@@ -253,7 +258,11 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     const long long y1 = std::clamp(top + src.h, 0LL, height);
     QRect from(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
     if (from.isEmpty()) from = image.rect();
+    // Each copy below (and the toolkit's own conversion as it draws) walks every pixel.
+    const double copy = static_cast<double>(image.width()) * image.height() * work_cost::kCopiedPixel;
+    Spend(copy);
     if (how.constantAlpha >= 0 || how.transparent) {
+        if (how.transparent || how.sourceAlpha) Spend(copy);
         LeasedImage blended;
         if (how.transparent) {
             blended = LeasedImage::Converted(image, QImage::Format_ARGB32);
@@ -277,7 +286,10 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     if (mode != QPainter::CompositionMode_SourceOver) {
         // The raster operations work on opaque pixels, bit by bit.
         LeasedImage opaque;
-        if (image.format() != QImage::Format_RGB32) opaque = LeasedImage::Converted(image, QImage::Format_RGB32);
+        if (image.format() != QImage::Format_RGB32) {
+            Spend(copy);
+            opaque = LeasedImage::Converted(image, QImage::Format_RGB32);
+        }
         p_.save();
         p_.setCompositionMode(mode);
         p_.drawImage(target, opaque.IsNull() ? image : opaque.Image(), from);

@@ -160,6 +160,8 @@ public:
     void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
     // Flattening returns how many points it may make.
     double SpendFlattening(const QPainterPath& path);
+    // What a hatch or pattern brush costs beyond a solid fill within `deviceBounds`.
+    void SpendPattern(const QRectF& deviceBounds);
 
 private:
     void Spend(double work) { meter_.Charge(work); }

@@ -92,9 +92,12 @@ void TMetafile::Draw(QImage& surface, const TRect& dest, bool stretch) {
     WorkMeter meter;
     struct Report {
         WorkMeter& meter;
-        bool& stopped;
-        ~Report() { stopped = meter.Exhausted(); }
-    } report{meter, stoppedByMeter_};
+        TMetafile& picture;
+        ~Report() {
+            picture.stoppedByMeter_ = meter.Exhausted();
+            picture.workDone_ = meter.Spent();
+        }
+    } report{meter, *this};
     if (enhanced_) {
         const double fw = frameRight_ - frameLeft_, fh = frameBottom_ - frameTop_;
         if (fw == 0 || fh == 0) return;

@@ -23,6 +23,7 @@ public:
     // Every band would play every record again: drawn at its own size in one piece.
     bool DrawsInBands() const override { return false; }
     bool StoppedByMeter() const override { return stoppedByMeter_; }
+    double WorkDone() const override { return workDone_; }
 
 private:
     std::string data_;
@@ -34,4 +35,5 @@ private:
     QSizeF devicePixelsPerMm_{96.0 / 25.4, 96.0 / 25.4};  // the enhanced metafile's reference device
     std::uint16_t unitsPerInch_ = 0;
     bool stoppedByMeter_ = false;
+    double workDone_ = 0;
 };

@@ -54,6 +54,7 @@ void MetafileCanvas::ApplyBrush() {
         const QRgb fore = dc_.textColor.rgb(), back = dc_.bkColor.rgb();
         if (pattern.tile.IsNull() || pattern.fore != fore || pattern.back != back) {
             const QImage& indices = pattern.image.Image();
+            Spend(static_cast<double>(indices.width()) * indices.height() * work_cost::kCopiedPixel);
             pattern.tile = LeasedImage();
             pattern.tile = LeasedImage(indices.width(), indices.height(), QImage::Format_RGB32);
             for (int y = 0; y < indices.height(); ++y) {
@@ -71,6 +72,7 @@ void MetafileCanvas::ApplyBrush() {
 }
 
 void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
+    Spend(logical.elementCount() * work_cost::kPoint);  // made, and mapped below
     const QTransform t = Full();
     const QRectF controls = t.mapRect(logical.controlPointRect());
     if (!Sane(QPolygonF(controls))) return;
@@ -84,10 +86,17 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     const QPainterPath path = t.map(logical);
     SpendFlattening(path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
+    if (fill) SpendPattern(reached);
     ApplyPen();
     if (fill) ApplyBrush();
     else p_.setBrush(Qt::NoBrush);
     p_.drawPath(path);
+}
+
+void MetafileCanvas::SpendPattern(const QRectF& deviceBounds) {
+    if (dc_.brush.style != 2 && dc_.brush.style != 3) return;
+    const QRectF drawn = deviceBounds.intersected(SurfaceBounds());
+    Spend(std::max(drawn.width(), 1.0) * std::max(drawn.height(), 1.0) * (work_cost::kPatternPixel - work_cost::kPixel));
 }
 
 void MetafileCanvas::GrowPath(std::size_t more) {
@@ -222,6 +231,7 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     if (!MayShow(reached)) return;
     SpendFlattening(path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
+    if (fill) SpendPattern(reached);
     if (stroke) ApplyPen();
     else p_.setPen(Qt::NoPen);
     if (fill) ApplyBrush();

@@ -106,7 +106,7 @@ bool ReadRows(png_structp png, const Header* header, unsigned char* pixels, std:
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     // Seven passes of an interlaced stream together inflate what one would.
     const double row = (static_cast<double>(header->inflatedRowBytes) * work_cost::kInflatedByte +
-                        static_cast<double>(header->width) * work_cost::kPixel) / header->passes;
+                        static_cast<double>(header->width) * work_cost::kCopiedPixel) / header->passes;
     for (int pass = 0; pass < header->passes; ++pass) {
         for (png_uint_32 y = 0; y < header->height; ++y) {
             if (!meter->TryCharge(row)) return true;
@@ -146,6 +146,8 @@ LeasedImage DecodePng(const unsigned char* data, std::size_t size, WorkMeter& me
     Header header;
     if (!ReadHeader(png, info, &header)) Invalid();
     if (header.width > INT_MAX || header.height > INT_MAX) throw EOutOfMemory(SOutOfMemory);
+    // Making and clearing the picture walks all of it: past the meter nothing is decoded.
+    if (!meter.TryCharge(static_cast<double>(header.width) * header.height * work_cost::kPixel)) return {};
     LeasedImage pixels(static_cast<int>(header.width), static_cast<int>(header.height), QImage::Format_RGBA8888);
     // Rows the stream does not reach stay transparent.
     pixels.Pixels().fill(Qt::transparent);

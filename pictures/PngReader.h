@@ -13,7 +13,8 @@ inline constexpr const char* SInvalidIcon = "Icon image is not valid";
 
 // A PNG stream's pixels as RGBA with straight alpha, decoded straight into the picture that
 // keeps them, within the picture memory budget; EInvalidGraphic when it cannot be read. Every
-// row is paid for from `meter` before it is inflated; rows past a spent meter stay transparent.
+// row is paid for from `meter` before it is inflated; rows past a spent meter stay transparent,
+// and a picture the meter cannot even make is null.
 // Only the chunks that make the pixels are read: text, profiles and the like are passed over.
 LeasedImage DecodePng(const unsigned char* data, std::size_t size, WorkMeter& meter);
 // Its width and height from its header, without decoding it; false when it has none.

@@ -19,14 +19,16 @@ inline constexpr double kPictureWork = double(1 << 29);
 
 // What each kind of work costs, in pixels filled.
 namespace work_cost {
-inline constexpr double kPixel = 1;             // a pixel filled, stretched, blended or decoded
+inline constexpr double kPixel = 1;             // a pixel filled, or decoded from a bitmap's rows
+inline constexpr double kCopiedPixel = 4;       // a pixel converted, keyed, blended or inflated into RGBA
+inline constexpr double kPatternPixel = 4;      // a pixel filled with a hatch or a pattern
 inline constexpr double kEdgeRow = 128;         // a row an edge of a filled or stroked shape spans
-inline constexpr double kPoint = 16;            // a point a curve is flattened into, or a path holds
-inline constexpr double kRegionRow = 24;        // a row of a polygon made into a region, per edge it crosses
-inline constexpr double kRegionRect = 32;       // a rectangle a region operation reads or writes
+inline constexpr double kPoint = 32;            // a point a shape is built or flattened into, or a path holds
+inline constexpr double kRegionRow = 48;        // a row of a polygon made into a region, per edge it crosses
+inline constexpr double kRegionRect = 64;       // a rectangle a region operation reads or writes
 inline constexpr double kFont = 200'000;        // a font made and matched
-inline constexpr double kInflatedByte = 1;      // a byte inflated from compressed data
-inline constexpr double kRecord = 16;           // what any record costs, drawn or not
+inline constexpr double kInflatedByte = 3;      // a byte inflated from compressed data
+inline constexpr double kRecord = 64;           // what any record costs, drawn or not
 }  // namespace work_cost
 
 // The meter ran out: the picture ends where it is.

@@ -155,7 +155,7 @@ TEST(Png, RowsPastASpentMeterStayTransparent) {
     const std::string stream = Write({"rgb8", PNG_COLOR_TYPE_RGB, 8});
     const std::vector<unsigned char> whole = Reference(stream);
     // Enough for the chunks and ten rows of 37 pixels (3 bytes each and a filter byte inflated).
-    const double row = (37 * 3 + 1) * work_cost::kInflatedByte + 37 * work_cost::kPixel;
+    const double row = (37 * 3 + 1) * work_cost::kInflatedByte + 37 * work_cost::kCopiedPixel;
     WorkMeter meter(3 * work_cost::kRecord + 10.5 * row);
     const std::vector<unsigned char> part = Ours(stream, meter);
     EXPECT_TRUE(meter.Exhausted());
