@@ -178,7 +178,8 @@ struct Layout {
     std::size_t pixelsEnd = 0;
 };
 
-LeasedImage Decode(const std::string& bytes, ByteReader& in, const Header& h, const Layout& layout, int rows, LeasedImage* mask) {
+LeasedImage Decode(const std::string& bytes, ByteReader& in, const Header& h, const Layout& layout, int rows, LeasedImage* mask,
+                   const DibSampling* sampling = nullptr) {
     const std::vector<QRgb> palette = ReadPalette(in, h, layout.paletteLimit, layout.strictPalette);
     std::size_t pixelsStart = layout.pixelsStart, pixelsEnd = layout.pixelsEnd;
     if (!layout.pixelsPlaced && (pixelsStart == 0 || pixelsStart < in.Pos())) pixelsStart = in.Pos();
@@ -195,41 +196,64 @@ LeasedImage Decode(const std::string& bytes, ByteReader& in, const Header& h, co
     if (rle) WalkRle(data, size, h.compression == kRLE4, h.width, rows, ignore);
     else if (size / stride < static_cast<std::size_t>(rows)) throw EReadError(SReadError);
 
+    // The picture's rows from the top and its columns that are decoded: all, or those sampled.
+    std::vector<int> rowsTaken, columnsTaken;
+    if (sampling != nullptr) {
+        for (int y : sampling->rows) rowsTaken.push_back(std::clamp(y, 0, rows - 1));
+        for (int x : sampling->columns) columnsTaken.push_back(std::clamp(x, 0, h.width - 1));
+    }
+    const bool sampled = sampling != nullptr && !rowsTaken.empty() && !columnsTaken.empty();
+    const int outWidth = sampled ? static_cast<int>(columnsTaken.size()) : h.width;
+    const int outHeight = sampled ? static_cast<int>(rowsTaken.size()) : rows;
+
     // The colours and the mask are leased together before either is made.
     if (mask != nullptr && !picture_memory::Fits(picture_memory::Bytes(LeasedImage::BytesFor(h.width, rows, QImage::Format_RGB888), 4) / 3))
         throw EOutOfMemory(SOutOfMemory);
-    LeasedImage pixels(h.width, rows, QImage::Format_RGB888);
+    LeasedImage pixels(outWidth, outHeight, QImage::Format_RGB888);
     QImage& img = pixels.Pixels();
     img.fill(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
 
     if (rle) {
-        WalkRle(data, size, h.compression == kRLE4, h.width, rows,
-                [&](int x, int y, unsigned index) { Put(img, x, rows - 1 - y, FromPalette(palette, index)); });
+        if (!sampled) {
+            WalkRle(data, size, h.compression == kRLE4, h.width, rows,
+                    [&](int x, int y, unsigned index) { Put(img, x, rows - 1 - y, FromPalette(palette, index)); });
+            return pixels;
+        }
+        // Where each pixel of the data lands among those sampled, if it does.
+        std::vector<int> rowSlot(static_cast<std::size_t>(rows), -1), columnSlot(static_cast<std::size_t>(h.width), -1);
+        for (std::size_t j = 0; j < rowsTaken.size(); ++j) rowSlot[static_cast<std::size_t>(rowsTaken[j])] = static_cast<int>(j);
+        for (std::size_t i = 0; i < columnsTaken.size(); ++i) columnSlot[static_cast<std::size_t>(columnsTaken[i])] = static_cast<int>(i);
+        WalkRle(data, size, h.compression == kRLE4, h.width, rows, [&](int x, int y, unsigned index) {
+            const int j = rowSlot[static_cast<std::size_t>(rows - 1 - y)], i = columnSlot[static_cast<std::size_t>(x)];
+            if (i >= 0 && j >= 0) Put(img, i, j, FromPalette(palette, index));
+        });
         return pixels;
     }
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-    for (int row = 0; row < rows; ++row) {
-        const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
-        const int y = h.topDown ? row : rows - 1 - row;
-        for (int x = 0; x < h.width; ++x) {
-            QRgb c;
-            switch (h.bitCount) {
-                case 1: c = FromPalette(palette, (src[x / 8] >> (7 - x % 8)) & 1); break;
-                case 4: c = FromPalette(palette, (x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4); break;
-                case 8: c = FromPalette(palette, src[x]); break;
-                case 16: {
-                    const std::uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
-                    c = qRgb(red(p), green(p), blue(p));
-                    break;
-                }
-                case 24: c = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-                default: {
-                    const std::uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) |
-                                            (static_cast<std::uint32_t>(src[4 * x + 3]) << 24);
-                    c = qRgb(red(p), green(p), blue(p));
-                }
+    const auto colour = [&](const unsigned char* src, int x) {
+        switch (h.bitCount) {
+            case 1: return FromPalette(palette, (src[x / 8] >> (7 - x % 8)) & 1);
+            case 4: return FromPalette(palette, (x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4);
+            case 8: return FromPalette(palette, src[x]);
+            case 16: {
+                const std::uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
+                return qRgb(red(p), green(p), blue(p));
             }
-            Put(img, x, y, c);
+            case 24: return qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+            default: {
+                const std::uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (static_cast<std::uint32_t>(src[4 * x + 3]) << 24);
+                return qRgb(red(p), green(p), blue(p));
+            }
+        }
+    };
+    for (int j = 0; j < outHeight; ++j) {
+        const int y = sampled ? rowsTaken[static_cast<std::size_t>(j)] : j;  // from the top
+        const std::size_t row = static_cast<std::size_t>(h.topDown ? y : rows - 1 - y);
+        const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
+        if (sampled) {
+            for (int i = 0; i < outWidth; ++i) Put(img, i, j, colour(src, columnsTaken[static_cast<std::size_t>(i)]));
+        } else {
+            for (int x = 0; x < h.width; ++x) Put(img, x, j, colour(src, x));
         }
     }
     if (mask != nullptr && h.bitCount == 32) {
@@ -268,16 +292,17 @@ LeasedImage Decode(const std::string& bytes, ByteReader& in, const Header& h, co
 
 }  // namespace
 
-LeasedImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, LeasedImage* mask) {
+LeasedImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, LeasedImage* mask,
+                    const DibSampling* sampling) {
     ByteReader in(bytes, offset);
     Header h = ReadHeader(in);
     const int rows = heightOverride > 0 ? std::min(heightOverride, h.height) : h.height;
     Layout layout;
     layout.pixelsEnd = pixelsEnd;
-    return Decode(bytes, in, h, layout, rows, mask);
+    return Decode(bytes, in, h, layout, rows, mask, sampling);
 }
 
-LeasedImage ReadDib(const std::string& bytes, const DibPlace& place) {
+LeasedImage ReadDib(const std::string& bytes, const DibPlace& place, const DibSampling* sampling) {
     if (place.infoEnd > bytes.size() || place.infoAt > place.infoEnd) throw EReadError(SReadError);
     ByteReader in(bytes, place.infoAt);
     Header h = ReadHeader(in);
@@ -288,7 +313,7 @@ LeasedImage ReadDib(const std::string& bytes, const DibPlace& place) {
     layout.pixelsStart = place.bitsAt;
     layout.pixelsPlaced = true;
     layout.pixelsEnd = place.bitsEnd;
-    return Decode(bytes, in, h, layout, h.height, nullptr);
+    return Decode(bytes, in, h, layout, h.height, nullptr, sampling);
 }
 
 LeasedImage ReadBitmapFile(const std::string& bytes) {

@@ -7,20 +7,29 @@
 #include "Pixels.h"
 
 #include <string>
+#include <vector>
 
 inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
 
 // A whole .bmp file. EInvalidGraphic, EReadError or EOutOfMemory on what it cannot read.
 LeasedImage ReadBitmapFile(const std::string& bytes);
+// Which pixels of a DIB to decode, for a bitmap shrunk onto fewer pixels than it has: the
+// picture's rows (counted from the top) and columns, each list in increasing order without
+// repeats. The picture decoded is as wide as `columns` and as high as `rows`.
+struct DibSampling {
+    std::vector<int> rows, columns;
+};
+
 // A DIB without its file header, starting at `offset`, its pixels right after its colour table
 // (as icons hold them). `height` is the picture's own height; the header's may be twice that
 // (icons put the mask below). `pixelsEnd` limits the data read; `mask`, when given, receives the
-// 1-bit AND mask after the colours.
-LeasedImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, LeasedImage* mask);
+// 1-bit AND mask after the colours (a sampled picture has none).
+LeasedImage ReadDib(const std::string& bytes, std::size_t offset, std::size_t pixelsEnd, int heightOverride, LeasedImage* mask,
+                    const DibSampling* sampling = nullptr);
 
 // Where a DIB's parts lie when they lie apart, as metafile records hold them: the header with its
 // colour table in [infoAt, infoEnd), the pixels in [bitsAt, bitsEnd).
 struct DibPlace {
     std::size_t infoAt = 0, infoEnd = 0, bitsAt = 0, bitsEnd = 0;
 };
-LeasedImage ReadDib(const std::string& bytes, const DibPlace& place);
+LeasedImage ReadDib(const std::string& bytes, const DibPlace& place, const DibSampling* sampling = nullptr);

@@ -65,7 +65,7 @@ std::pair<std::size_t, std::size_t> Bits(const DibRef& dib, const DibFacts& fact
 // decoded (the stream's own header for JPEG and PNG) before anything is: larger than `maxSide`
 // on a side gives a null picture. Each pixel costs the meter a unit of work before it is
 // decoded (a PNG's row by row as it is inflated).
-LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter) {
+LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, const DibSampling* sampling = nullptr) {
     const auto spend = [&](double pixels) { meter.Charge(std::max(pixels, 1.0) * work_cost::kPixel); };
     DibFacts facts;
     const bool known = ReadFacts(dib, facts) && facts.headerSize >= 40;
@@ -93,9 +93,59 @@ LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter) {
         }
         return DecodeJpeg(bits, bitsSize);
     }
-    if (!allow(facts.width, facts.height)) return {};
-    if (dib.bitsFollowTable) return ReadDib(*dib.bytes, dib.place.infoAt, dib.place.bitsEnd, 0, nullptr);
-    return ReadDib(*dib.bytes, dib.place);
+    if (std::abs(static_cast<long long>(facts.width)) > maxSide || std::abs(static_cast<long long>(facts.height)) > maxSide) return {};
+    // Run-length data is walked whole, sampled or not.
+    if (facts.compression == 1 || facts.compression == 2) spend(static_cast<double>(bitsSize));
+    if (sampling != nullptr) spend(static_cast<double>(sampling->rows.size()) * static_cast<double>(sampling->columns.size()));
+    else allow(facts.width, facts.height);
+    if (dib.bitsFollowTable) return ReadDib(*dib.bytes, dib.place.infoAt, dib.place.bitsEnd, 0, nullptr, sampling);
+    return ReadDib(*dib.bytes, dib.place, sampling);
+}
+
+// The part of a bitmap of `width` x `height` pixels a blit takes, clamped to the bitmap; all
+// of it where that part is empty.
+QRect SourcePart(const MetafileCanvas::SourceRect& src, long long width, long long height, bool bottomUp) {
+    const long long top = src.dibRows && bottomUp ? height - src.y - src.h : src.y;
+    const long long x0 = std::clamp(src.x, 0LL, width), x1 = std::clamp(src.x + src.w, 0LL, width);
+    const long long y0 = std::clamp(top, 0LL, height), y1 = std::clamp(top + src.h, 0LL, height);
+    const QRect part(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    return part.isEmpty() ? QRect(0, 0, static_cast<int>(width), static_cast<int>(height)) : part;
+}
+
+// A bitmap of more than this many pixels shrunk onto far fewer is decoded only where the target
+// samples it: for each pixel of the surface whose centre lies in the target, the bitmap's pixel
+// under that centre, as drawing it whole would take (nearest neighbour). The sampled picture is
+// then drawn pixel for pixel from `at`.
+constexpr double kSampleAbove = double(1 << 20);
+
+struct Sampled {
+    DibSampling sampling;
+    QPoint at;
+};
+
+std::optional<Sampled> SamplingFor(const DibFacts& facts, const MetafileCanvas::SourceRect& src, const QRectF& target) {
+    const bool plain = facts.headerSize == 12 || (facts.headerSize >= 40 && facts.compression != kJpeg && facts.compression != kPng);
+    if (!plain || facts.width <= 0 || facts.height == 0 || target.isEmpty()) return std::nullopt;
+    const long long height = std::abs(static_cast<long long>(facts.height));
+    const QRect part = SourcePart(src, facts.width, height, facts.height > 0);
+    // Only where both sides shrink: each sampled row and column is then another one.
+    if (double(part.width()) * part.height() <= kSampleAbove || target.width() * 2 > part.width() || target.height() * 2 > part.height())
+        return std::nullopt;
+    // The surface's pixels from the rounded left edge to the rounded right one; the bitmap's
+    // position under each centre in sixteenths of sixteen bits, stepping on as the toolkit does.
+    const auto take = [](double start, double length, int from, int count, std::vector<int>& taken) {
+        const int first = static_cast<int>(std::floor(start + 0.5)), end = static_cast<int>(std::floor(start + length + 0.5));
+        const double scale = count / length;
+        const auto step = static_cast<long long>(scale * 65536);
+        long long at = static_cast<long long>((scale * (first + 0.5) + from - start * scale) * 65536);
+        for (int d = first; d < end; ++d, at += step) taken.push_back(std::clamp(static_cast<int>(at >> 16), from, from + count - 1));
+        return first;
+    };
+    Sampled sampled;
+    sampled.at.setX(take(target.x(), target.width(), part.x(), part.width(), sampled.sampling.columns));
+    sampled.at.setY(take(target.y(), target.height(), part.y(), part.height(), sampled.sampling.rows));
+    if (sampled.sampling.columns.empty() || sampled.sampling.rows.empty()) return std::nullopt;
+    return sampled;
 }
 
 constexpr int kNoLimit = std::numeric_limits<int>::max();
@@ -204,25 +254,30 @@ void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
 
 namespace {
 // The alpha bytes of a 32-bit, uncompressed DIB, laid over its pixels (which AlphaBlend takes as
-// premultiplied); null when the DIB is anything else, which is drawn as it is.
-LeasedImage WithSourceAlpha(const DibRef& dib, const QImage& pixels) {
+// premultiplied), the same ones sampled as the pixels were; null when the DIB is anything else,
+// which is drawn as it is.
+LeasedImage WithSourceAlpha(const DibRef& dib, const QImage& pixels, const DibSampling* sampling) {
     DibFacts facts;
-    if (!ReadFacts(dib, facts) || facts.headerSize < 40 || facts.bitsPerPixel != 32 || facts.compression != 0 ||
-        facts.width != pixels.width() || std::abs(facts.height) != pixels.height())
+    if (!ReadFacts(dib, facts) || facts.headerSize < 40 || facts.bitsPerPixel != 32 || facts.compression != 0) return {};
+    const std::size_t rows = static_cast<std::size_t>(std::abs(static_cast<long long>(facts.height)));
+    const auto taken = [&](const std::vector<int>* list, int i) { return list != nullptr ? (*list)[static_cast<std::size_t>(i)] : i; };
+    if (sampling != nullptr ? (sampling->columns.size() != static_cast<std::size_t>(pixels.width()) || sampling->rows.size() != static_cast<std::size_t>(pixels.height()))
+                            : (facts.width != pixels.width() || rows != static_cast<std::size_t>(pixels.height())))
         return {};
     const auto [bitsAt, bitsEnd] = Bits(dib, facts);
-    const std::size_t rowBytes = static_cast<std::size_t>(facts.width) * 4, rows = static_cast<std::size_t>(pixels.height());
+    const std::size_t rowBytes = static_cast<std::size_t>(facts.width) * 4;
     if (bitsEnd > dib.bytes->size() || bitsAt > bitsEnd || (bitsEnd - bitsAt) / rowBytes < rows) return {};
     LeasedImage blended(pixels.width(), pixels.height(), QImage::Format_ARGB32_Premultiplied);
     QImage& out = blended.Pixels();
+    const bool packed = pixels.format() == QImage::Format_RGB888;
     for (int y = 0; y < pixels.height(); ++y) {
-        const std::size_t row = facts.height > 0 ? rows - 1 - static_cast<std::size_t>(y) : static_cast<std::size_t>(y);
+        const auto fromTop = static_cast<std::size_t>(taken(sampling ? &sampling->rows : nullptr, y));
+        const std::size_t row = facts.height > 0 ? rows - 1 - fromTop : fromTop;
         const auto* line = reinterpret_cast<const unsigned char*>(dib.bytes->data()) + bitsAt + row * rowBytes;
-        const bool packed = pixels.format() == QImage::Format_RGB888;
         const uchar* rgb = pixels.constScanLine(y);
         auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < facts.width; ++x) {
-            const int a = line[4 * x + 3];
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int a = line[4 * static_cast<std::size_t>(taken(sampling ? &sampling->columns : nullptr, x)) + 3];
             const QRgb c = packed ? qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]) : pixels.pixel(x, y);
             to[x] = qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a);
         }
@@ -244,20 +299,17 @@ void MetafileCanvas::Dib(const DibRef& dib, const QRectF& dest, const SourceRect
 
 void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how) {
     const std::uint32_t rop = how.rop;
-    const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_);  // held while drawn
+    DibFacts facts;
+    const bool known = ReadFacts(dib, facts);
+    const bool bottomUp = !known || facts.height >= 0;
+    const std::optional<Sampled> sampled = known ? SamplingFor(facts, src, target) : std::nullopt;
+    const DibSampling* sampling = sampled ? &sampled->sampling : nullptr;
+    const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_, sampling);  // held while drawn
     if (pixels.IsNull()) return;
     const QImage& image = pixels.Image();
-    DibFacts facts;
-    const bool bottomUp = !ReadFacts(dib, facts) || facts.height >= 0;
-    // Clamped before Qt sees them.
-    const long long height = image.height();
-    const long long top = src.dibRows && bottomUp ? height - src.y - src.h : src.y;
-    const long long x0 = std::clamp(src.x, 0LL, static_cast<long long>(image.width()));
-    const long long x1 = std::clamp(src.x + src.w, 0LL, static_cast<long long>(image.width()));
-    const long long y0 = std::clamp(top, 0LL, height);
-    const long long y1 = std::clamp(top + src.h, 0LL, height);
-    QRect from(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
-    if (from.isEmpty()) from = image.rect();
+    // Clamped before Qt sees them; a sampled picture is drawn pixel for pixel.
+    const QRect from = sampled ? image.rect() : SourcePart(src, image.width(), image.height(), bottomUp);
+    const QRectF to = sampled ? QRectF(sampled->at, image.size()) : target;
     // Each copy below (and the toolkit's own conversion as it draws) walks every pixel.
     const double copy = static_cast<double>(image.width()) * image.height() * work_cost::kCopiedPixel;
     Spend(copy);
@@ -274,11 +326,11 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
                     if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
             }
         } else if (how.sourceAlpha) {
-            blended = WithSourceAlpha(dib, image);
+            blended = WithSourceAlpha(dib, image, sampling);
         }
         p_.save();
         if (how.constantAlpha >= 0) p_.setOpacity(how.constantAlpha / 255.0);
-        p_.drawImage(target, blended.IsNull() ? image : blended.Image(), from);
+        p_.drawImage(to, blended.IsNull() ? image : blended.Image(), from);
         p_.restore();
         return;
     }
@@ -292,9 +344,9 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
         }
         p_.save();
         p_.setCompositionMode(mode);
-        p_.drawImage(target, opaque.IsNull() ? image : opaque.Image(), from);
+        p_.drawImage(to, opaque.IsNull() ? image : opaque.Image(), from);
         p_.restore();
         return;
     }
-    p_.drawImage(target, image, from);
+    p_.drawImage(to, image, from);
 }

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QRawFont>
 
+#include <QPainter>
+
 #include <array>
 #include <functional>
 
@@ -656,6 +658,55 @@ TEST(EnhancedMetafile, PngAndJpegStreamsInABitmapRecordAreDrawn) {
         EXPECT_LT(left.blue(), 60);
         EXPECT_GT(right.blue(), 200);
         EXPECT_LT(right.red(), 60);
+    }
+}
+
+// A bitmap of 1601 x 1203 (well over a million pixels) shrunk into the area, whole and in part:
+// only the pixels the area samples are decoded, and they are the very pixels the toolkit's own
+// nearest-neighbour drawing of the whole bitmap shows.
+TEST(EnhancedMetafile, ALargeBitmapShrunkIsDecodedOnlyWhereTheAreaSamplesIt) {
+    constexpr int w = 1601, h = 1203;
+    const std::size_t stride = (w * 3 + 3) / 4 * 4;
+    std::string bits(stride * h, '\0');
+    QImage picture(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int r = (x * 7 + y) & 255, g = (y * 5) & 255, b = ((x ^ y) * 3) & 255;
+            picture.setPixel(x, y, qRgb(r, g, b));
+            char* p = bits.data() + stride * static_cast<std::size_t>(h - 1 - y) + 3 * static_cast<std::size_t>(x);  // bottom-up
+            p[0] = static_cast<char>(b);
+            p[1] = static_cast<char>(g);
+            p[2] = static_cast<char>(r);
+        }
+    struct Case {
+        const char* name;
+        QRect from;  // in the picture, from its top
+    };
+    for (const Case& c : {Case{"whole", QRect(0, 0, w, h)}, Case{"part", QRect(211, 97, w - 300, h - 150)}}) {
+        SCOPED_TRACE(c.name);
+        // StretchDIBits over the frame; its source counts rows from the bottom of the bitmap.
+        std::vector<std::uint32_t> record = {0, 0, 0, 0, 0, 0, static_cast<std::uint32_t>(c.from.x()), static_cast<std::uint32_t>(h - c.from.bottom() - 1),
+                                             static_cast<std::uint32_t>(c.from.width()), static_cast<std::uint32_t>(c.from.height()), 80, 40, 120,
+                                             static_cast<std::uint32_t>(bits.size()), 0, 0x00CC0020, 100, 50,
+                                             40, w, h, 1 | (24u << 16), 0, 0, 0, 0, 0, 0};
+        for (std::size_t i = 0; i < bits.size(); i += 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, bits.data() + i, 4);
+            record.push_back(word);
+        }
+        Emf e;
+        e.RecordList(81, record);
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        // Decoding all of the part would cost a unit a pixel, and copying it four more.
+        EXPECT_LT(m.WorkDone(), double(c.from.width()) * c.from.height()) << "only the samples were decoded";
+        QImage expected(521, 249, QImage::Format_RGB32);
+        expected.fill(kBackground);
+        QPainter painter(&expected);
+        painter.drawImage(QRectF(0, 0, 521, 249), picture, c.from);
+        painter.end();
+        EXPECT_TRUE(area == expected);
     }
 }
 
