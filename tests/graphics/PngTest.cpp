@@ -154,9 +154,10 @@ TEST(Png, ChunksThatMakeNoPixelsAreNotRead) {
 TEST(Png, RowsPastASpentMeterStayTransparent) {
     const std::string stream = Write({"rgb8", PNG_COLOR_TYPE_RGB, 8});
     const std::vector<unsigned char> whole = Reference(stream);
-    // Enough for the chunks and ten rows of 37 pixels (3 bytes each and a filter byte inflated).
+    // Enough for the three chunks, making the 37 x 23 picture, and ten of its rows (3 bytes a
+    // pixel and a filter byte inflated, each pixel made RGBA).
     const double row = (37 * 3 + 1) * work_cost::kInflatedByte + 37 * work_cost::kCopiedPixel;
-    WorkMeter meter(3 * work_cost::kRecord + 10.5 * row);
+    WorkMeter meter(3 * work_cost::kRecord + 37 * 23 * work_cost::kPixel + 10.5 * row);
     const std::vector<unsigned char> part = Ours(stream, meter);
     EXPECT_TRUE(meter.Exhausted());
     const std::size_t rowBytes = 37 * 4;
