@@ -10,6 +10,7 @@
 #include "Rect.h"
 #include "BitmapGraphic.h"
 #include "PictureMemory.h"
+#include "WorkMeter.h"
 #include "SysUtils.h"
 
 #include "support/HeapPeak.h"
@@ -22,10 +23,14 @@
 #include <string>
 
 inline constexpr std::size_t kFuzzBudget = std::size_t{64} << 20;
+// A meter as many times smaller as the sanitizers make work slower, so that a whole one fits the
+// time each input gets: an input that times out ran a loop the meter did not pay for.
+inline constexpr double kFuzzWork = kPictureWork / 8;
 inline constexpr std::size_t kFuzzHeapSlack = std::size_t{64} << 20;
 
 inline void StartPictureFuzzing(int* argc, char*** argv) {
     picture_memory::SetLimit(kFuzzBudget);
+    picture_work::SetBudget(kFuzzWork);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);  // metafile text needs fonts
 }

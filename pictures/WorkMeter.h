@@ -34,9 +34,21 @@ inline constexpr double kRecord = 64;           // what any record costs, drawn 
 // The meter ran out: the picture ends where it is.
 struct WorkSpent {};
 
+namespace picture_work {
+// The meter a picture gets: kPictureWork unless a fuzz target sets a smaller one (its sanitizers
+// make every unit several times slower). Pictures are read and drawn on one thread only.
+inline double& BudgetInForce() {
+    static double budget = kPictureWork;
+    return budget;
+}
+inline double Budget() { return BudgetInForce(); }
+inline void SetBudget(double units) { BudgetInForce() = units; }
+}  // namespace picture_work
+
 class WorkMeter {
 public:
-    explicit WorkMeter(double budget = kPictureWork) : budget_(budget) {}
+    WorkMeter() : budget_(picture_work::Budget()) {}
+    explicit WorkMeter(double budget) : budget_(budget) {}
     // Pays for work about to be done; WorkSpent when it does not fit what is left.
     void Charge(double units) {
         if (!TryCharge(units)) throw WorkSpent{};
