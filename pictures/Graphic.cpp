@@ -32,10 +32,15 @@ void StretchNearest(const QImage& source, QImage& surface, const TRect& dest) {
         columns[static_cast<std::size_t>(x - x0)] =
             static_cast<int>(static_cast<long long>(x - dest.Left) * sw / dw);
     const bool packed = source.format() == QImage::Format_RGB888;
+    // At the picture's own width every column is the next: no table to look through.
+    const bool sameWidth = dw == sw;
     for (int y = y0; y < y1; ++y) {
         const int sy = static_cast<int>(static_cast<long long>(y - dest.Top) * sh / dh);
         auto* dst = reinterpret_cast<QRgb*>(surface.scanLine(y));
-        if (packed) {
+        if (packed && sameWidth) {
+            const uchar* p = source.constScanLine(sy) + 3 * static_cast<std::ptrdiff_t>(x0 - dest.Left);
+            for (int x = x0; x < x1; ++x, p += 3) dst[x] = qRgb(p[0], p[1], p[2]);
+        } else if (packed) {
             const uchar* src = source.constScanLine(sy);
             for (int x = x0; x < x1; ++x) {
                 const uchar* p = src + 3 * columns[static_cast<std::size_t>(x - x0)];

@@ -45,10 +45,11 @@ public:
     ~Output() { Close(); }
     void Band(const QImage& band, int top, int width, int height) {
         if (top == 0) Open(width, height);
-        row_.resize(static_cast<std::size_t>(band.width()) * 3);
+        const int w = band.width();
+        row_.resize(static_cast<std::size_t>(w) * 3);
         for (int y = 0; y < band.height() && ok_; ++y) {
             const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(y));
-            for (int x = 0; x < band.width(); ++x) {
+            for (int x = 0; x < w; ++x) {
                 row_[3 * static_cast<std::size_t>(x)] = static_cast<unsigned char>(qRed(src[x]));
                 row_[3 * static_cast<std::size_t>(x) + 1] = static_cast<unsigned char>(qGreen(src[x]));
                 row_[3 * static_cast<std::size_t>(x) + 2] = static_cast<unsigned char>(qBlue(src[x]));
