@@ -205,7 +205,15 @@ void MetafileCanvas::OffsetClip(const QPointF& by) {
     if (!dc_.clip) return;
     const QTransform t = Full();
     const QPointF d = t.map(by) - t.map(QPointF(0, 0));
-    if (Sane(QPolygonF({d}))) dc_.clip->translate(d.toPoint());
+    if (!Sane(QPolygonF({d}))) return;
+    // Offsets add up record by record: a clip pushed far off any surface is empty from there
+    // on, before its corners could run past what a pixel position holds.
+    const QRectF moved = QRectF(dc_.clip->boundingRect()).translated(d);
+    if (!Sane(QPolygonF(moved))) {
+        dc_.clip = QRegion();
+        return;
+    }
+    dc_.clip->translate(d.toPoint());
 }
 
 void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, ClipMode mode) {

@@ -104,6 +104,8 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"clip-bars.emf", {"ok", "ok", "ok"}},
         {"clip-path-zigzag.emf", {"ok", "ok", "ok"}},
         {"clip-xor.emf", {"ok", "ok", "ok"}},
+        {"clip-path-tall-zigzag.emf", {"ok", "ok", "ok"}},
+        {"clip-offsets.emf", {"ok", "ok", "ok"}},
         {"ellipses-off-the-clip.emf", {"ok", "ok", "ok"}},
         {"path-of-ellipses.emf", {"ok", "ok", "ok"}},
         {"open-path.emf", {"ok", "ok", "ok"}},

@@ -542,6 +542,22 @@ std::vector<HostileFile> HostileFiles() {
                          for (int v : ZigZag(n, 99, 49)) poly.u16(v);
                          return EnhancedMetafile(EmfRecord(59, {}) + poly.b + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
                      }, 16'384});
+    // The same, 256 points from 8,000 pixels above the picture to 8,000 below, where a clip is
+    // still kept: every row of the region crosses most of its edges.
+    files.push_back({"clip-path-tall-zigzag.emf", [](std::size_t n) {
+                         ByteWriter poly;
+                         poly.u32(86); poly.u32(static_cast<std::uint32_t>(28 + 4 * n));
+                         for (int k = 0; k < 4; ++k) poly.i32(0);
+                         poly.u32(static_cast<std::uint32_t>(n));
+                         for (int v : ZigZag(n, 16'000, 16'000)) poly.u16(v - 8'000);
+                         return EnhancedMetafile(EmfRecord(59, {}) + poly.b + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
+                     }, 256});
+    // A clip pushed a million units further at every record, and a fill after each push.
+    files.push_back({"clip-offsets.emf", [](std::size_t n) {
+                         std::string r = EmfRecord(30, {0, 0, 50, 25});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(26, {1'000'000, 1'000'000}) + EmfRecord(43, {0, 0, 99, 49});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 1));
+                     }, 100'000});
     // n times: 1,024 bars across, then 1,024 down combined with them by XOR, and a fill.
     files.push_back({"clip-xor.emf", [](std::size_t n) {
                          const std::string across = ClipRegion(Bars(1024, true), 5), down = ClipRegion(Bars(1024, false), 3);
