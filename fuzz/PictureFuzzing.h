@@ -25,7 +25,7 @@
 inline constexpr std::size_t kFuzzBudget = std::size_t{64} << 20;
 // A meter as many times smaller as the sanitizers make work slower, so that a whole one fits the
 // time each input gets: an input that times out ran a loop the meter did not pay for.
-inline constexpr double kFuzzWork = kPictureWork / 8;
+inline constexpr double kFuzzWork = kPictureWork / 16;
 inline constexpr std::size_t kFuzzHeapSlack = std::size_t{64} << 20;
 
 inline void StartPictureFuzzing(int* argc, char*** argv) {

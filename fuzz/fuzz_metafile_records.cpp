@@ -8,6 +8,8 @@
 #include "MetafileRecords.h"
 #include "PictureFuzzing.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -105,7 +107,7 @@ void Dib(Choices& in, std::string& info, std::string& bits) {
     const std::size_t stride = (static_cast<std::size_t>(width) * depth + 31) / 32 * 4;
     if (compression != 0) {
         // Runs and deltas, each row ended.
-        for (std::int32_t y = 0; y < height && bits.size() < (1u << 20); ++y) {
+        for (std::int32_t y = 0; y < height && bits.size() < (1u << 18); ++y) {
             const std::uint32_t pieces = in.Below(4);
             for (std::uint32_t p = 0; p < pieces; ++p) {
                 if (in.Byte() % 2 == 0) {
@@ -123,7 +125,7 @@ void Dib(Choices& in, std::string& info, std::string& bits) {
     } else {
         const std::size_t whole = stride * static_cast<std::size_t>(height);
         const std::size_t kept = in.Byte() % 8 == 0 ? whole / 2 : whole;
-        bits.assign(std::min<std::size_t>(kept, 64u << 20), static_cast<char>(in.Byte()));
+        bits.assign(std::min<std::size_t>(kept, 1u << 20), static_cast<char>(in.Byte()));
     }
 }
 
@@ -353,7 +355,8 @@ std::string Metafile(Choices& in) {
     static constexpr std::int32_t kSides[] = {100, 1000, 4000, 16000};
     const std::int32_t width = kSides[in.Byte() % 4], height = kSides[in.Byte() % 4];
     Writer body;
-    while (in.More() && body.bytes.size() < (std::size_t{32} << 20)) Record(in, body);
+    // A few megabytes at most: the file's own bytes are not what is measured here.
+    while (in.More() && body.bytes.size() < (std::size_t{4} << 20)) Record(in, body);
     Writer h;
     h.U32(1);
     h.U32(88);
@@ -383,6 +386,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Choices in(data, size);
     const std::string file = Metafile(in);
+    // PIGMENTO_FUZZ_WRITE=FILE keeps the metafile an input makes, to look at a finding.
+    if (const char* keep = std::getenv("PIGMENTO_FUZZ_WRITE")) {
+        if (std::FILE* out = std::fopen(keep, "wb")) {
+            std::fwrite(file.data(), 1, file.size(), out);
+            std::fclose(out);
+        }
+    }
     TMetafile picture;
     return FuzzPicture(picture, reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
 }

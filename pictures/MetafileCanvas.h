@@ -46,6 +46,8 @@ inline constexpr std::size_t kMaxFonts = 1024;
 // no shape or path is flattened into more points than this.
 inline constexpr std::size_t kMaxPathElements = std::size_t{1} << 20;
 inline constexpr double kMaxFlattenedPoints = double(1 << 21);
+// A dashed line is cut into at most this many dashes (the toolkit holds them all at once).
+inline constexpr double kMaxDashes = double(1 << 16);
 
 enum class ArcKind { Arc, Chord, Pie };
 
@@ -162,6 +164,8 @@ public:
     double SpendFlattening(const QPainterPath& path);
     // What a hatch or pattern brush costs beyond a solid fill within `deviceBounds`.
     void SpendPattern(const QRectF& deviceBounds);
+    // What stroking `device` with a dashed pen costs: each of its dashes.
+    void SpendDashes(const QPainterPath& device);
 
 private:
     void Spend(double work) { meter_.Charge(work); }

@@ -87,6 +87,7 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     SpendFlattening(path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
+    SpendDashes(path);
     ApplyPen();
     if (fill) ApplyBrush();
     else p_.setBrush(Qt::NoBrush);
@@ -97,6 +98,24 @@ void MetafileCanvas::SpendPattern(const QRectF& deviceBounds) {
     if (dc_.brush.style != 2 && dc_.brush.style != 3) return;
     const QRectF drawn = deviceBounds.intersected(SurfaceBounds());
     Spend(std::max(drawn.width(), 1.0) * std::max(drawn.height(), 1.0) * (work_cost::kPatternPixel - work_cost::kPixel));
+}
+
+void MetafileCanvas::SpendDashes(const QPainterPath& device) {
+    // The toolkit cuts a dashed line into its dashes along all of its length, off the surface
+    // too, and strokes each: so many dashes as the length holds periods of the pattern (in pen
+    // widths: dash 4 and 2, dot 1 and 2, dash-dot 9, dash-dot-dot 12).
+    static constexpr double kPeriods[] = {0, 6, 3, 9, 12};
+    if (dc_.pen.style < 1 || dc_.pen.style > 4) return;
+    const int n = device.elementCount();
+    Spend(n * work_cost::kPoint);  // the walk below
+    double length = 0;  // along the control points: at least as long as the curves they shape
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element a = device.elementAt(i - 1), b = device.elementAt(i);
+        if (!b.isMoveTo()) length += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    const double dashes = length / (kPeriods[dc_.pen.style] * std::max(PenReach() * 2, 1.0)) + 1;
+    if (!(dashes <= kMaxDashes)) throw EndOfPicture{};
+    Spend(dashes * work_cost::kDash);
 }
 
 void MetafileCanvas::GrowPath(std::size_t more) {
@@ -154,6 +173,9 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     const QRectF reached = mapped.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (!UseClip() || !MayShow(reached)) return;
     SpendDrawing(reached, static_cast<std::size_t>(mapped.size()));
+    QPainterPath line;
+    line.addPolygon(mapped);
+    SpendDashes(line);
     ApplyPen();
     p_.drawPolyline(mapped);
 }
@@ -232,6 +254,7 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     SpendFlattening(path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
+    if (stroke) SpendDashes(path);
     if (stroke) ApplyPen();
     else p_.setPen(Qt::NoPen);
     if (fill) ApplyBrush();

@@ -23,6 +23,7 @@ inline constexpr double kPixel = 1;             // a pixel filled, or decoded fr
 inline constexpr double kCopiedPixel = 4;       // a pixel converted, keyed, blended or inflated into RGBA
 inline constexpr double kPatternPixel = 4;      // a pixel filled with a hatch or a pattern
 inline constexpr double kEdgeRow = 128;         // a row an edge of a filled or stroked shape spans
+inline constexpr double kDash = 2048;           // a dash a dashed line is cut into, and stroked
 inline constexpr double kPoint = 32;            // a point a shape is built or flattened into, or a path holds
 inline constexpr double kRegionRow = 48;        // a row of a polygon made into a region, per edge it crosses
 inline constexpr double kRegionRect = 64;       // a rectangle a region operation reads or writes

@@ -558,6 +558,23 @@ std::vector<HostileFile> HostileFiles() {
                          for (std::size_t i = 0; i < n; ++i) r += EmfRecord(26, {1'000'000, 1'000'000}) + EmfRecord(43, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 1));
                      }, 100'000});
+    // A zig-zag line of n points, twenty times enlarged, with a dashed pen 64 units wide: the
+    // toolkit cuts all of its length into dashes, most of them far off the surface.
+    files.push_back({"dashed-line.emf", [](std::size_t n) {
+                         ByteWriter world;
+                         world.u32(35); world.u32(32);
+                         for (float v : {20.0f, 0.0f, 0.0f, 20.0f, 0.0f, 0.0f}) {
+                             std::uint32_t bits;
+                             std::memcpy(&bits, &v, 4);
+                             world.u32(bits);
+                         }
+                         ByteWriter line;
+                         line.u32(87); line.u32(static_cast<std::uint32_t>(28 + 4 * n));
+                         for (int k = 0; k < 4; ++k) line.i32(0);
+                         line.u32(static_cast<std::uint32_t>(n));
+                         for (int v : ZigZag(n, 60'000, 60'000)) line.u16(v - 30'000);
+                         return EnhancedMetafile(EmfRecord(38, {1, 1, 64, 0, 0x000000FF}) + EmfRecord(37, {1}) + world.b + line.b, 4);
+                     }, 16'000});
     // n times: 1,024 bars across, then 1,024 down combined with them by XOR, and a fill.
     files.push_back({"clip-xor.emf", [](std::size_t n) {
                          const std::string across = ClipRegion(Bars(1024, true), 5), down = ClipRegion(Bars(1024, false), 3);
