@@ -117,8 +117,9 @@ std::vector<QRgb> ReadPalette(ByteReader& in, const Header& h, std::size_t limit
     return palette;
 }
 
+// One pixel of a picture this reader made (its buffer is its own: no copy to detach from).
 void Put(QImage& img, int x, int y, QRgb c) {
-    uchar* p = img.scanLine(y) + 3 * x;
+    uchar* p = img.bits() + static_cast<std::ptrdiff_t>(y) * img.bytesPerLine() + 3 * x;
     p[0] = static_cast<uchar>(qRed(c));
     p[1] = static_cast<uchar>(qGreen(c));
     p[2] = static_cast<uchar>(qBlue(c));
@@ -250,10 +251,16 @@ LeasedImage Decode(const std::string& bytes, ByteReader& in, const Header& h, co
         const int y = sampled ? rowsTaken[static_cast<std::size_t>(j)] : j;  // from the top
         const std::size_t row = static_cast<std::size_t>(h.topDown ? y : rows - 1 - y);
         const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
+        uchar* out = img.scanLine(j);
+        const auto put = [&](int i, QRgb c) {
+            out[3 * i] = static_cast<uchar>(qRed(c));
+            out[3 * i + 1] = static_cast<uchar>(qGreen(c));
+            out[3 * i + 2] = static_cast<uchar>(qBlue(c));
+        };
         if (sampled) {
-            for (int i = 0; i < outWidth; ++i) Put(img, i, j, colour(src, columnsTaken[static_cast<std::size_t>(i)]));
+            for (int i = 0; i < outWidth; ++i) put(i, colour(src, columnsTaken[static_cast<std::size_t>(i)]));
         } else {
-            for (int x = 0; x < h.width; ++x) Put(img, x, j, colour(src, x));
+            for (int x = 0; x < h.width; ++x) put(x, colour(src, x));
         }
     }
     if (mask != nullptr && h.bitCount == 32) {
