@@ -627,6 +627,19 @@ TEST(EnhancedMetafile, PatternBrushesTileTheirBitmap) {
     }
 }
 
+// A picture of one record, its parameters followed by `bytes` (whole words), played in the area.
+QImage PlayWithBytes(TMetafile& m, std::uint32_t type, std::vector<std::uint32_t> params, const char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; i += 4) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes + i, std::min<std::size_t>(4, size - i));
+        params.push_back(word);
+    }
+    Emf e;
+    e.RecordList(type, params);
+    m.LoadFromBytes(e.Bytes());
+    return Play(m);
+}
+
 TEST(EnhancedMetafile, PngAndJpegStreamsInABitmapRecordAreDrawn) {
     // Halves of whole 16-pixel blocks, so that the JPEG's colour sampling keeps them apart.
     QImage picture(32, 16, QImage::Format_RGB32);
@@ -643,16 +656,8 @@ TEST(EnhancedMetafile, PngAndJpegStreamsInABitmapRecordAreDrawn) {
         const auto bytes = static_cast<std::uint32_t>(stream.size());
         std::vector<std::uint32_t> record = {0, 0, 0, 0, 0, 0, 0, 0, 32, 16, 80, 40, 120, bytes, 0, 0x00CC0020, 100, 50,
                                              40, 32, 16, 1 | (24u << 16), std::string(format) == "PNG" ? 5u : 4u, bytes, 0, 0, 0, 0};
-        for (qsizetype i = 0; i < stream.size(); i += 4) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, stream.constData() + i, 4);
-            record.push_back(word);
-        }
-        Emf e;
-        e.RecordList(81, record);
         TMetafile m;
-        m.LoadFromBytes(e.Bytes());
-        const QImage area = Play(m);
+        const QImage area = PlayWithBytes(m, 81, record, stream.constData(), static_cast<std::size_t>(stream.size()));
         const QColor left(area.pixel(100, 120)), right(area.pixel(400, 120));
         EXPECT_GT(left.red(), 200);
         EXPECT_LT(left.blue(), 60);
@@ -689,16 +694,8 @@ TEST(EnhancedMetafile, ALargeBitmapShrunkIsDecodedOnlyWhereTheAreaSamplesIt) {
                                              static_cast<std::uint32_t>(c.from.width()), static_cast<std::uint32_t>(c.from.height()), 80, 40, 120,
                                              static_cast<std::uint32_t>(bits.size()), 0, 0x00CC0020, 100, 50,
                                              40, w, h, 1 | (24u << 16), 0, 0, 0, 0, 0, 0};
-        for (std::size_t i = 0; i < bits.size(); i += 4) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, bits.data() + i, 4);
-            record.push_back(word);
-        }
-        Emf e;
-        e.RecordList(81, record);
         TMetafile m;
-        m.LoadFromBytes(e.Bytes());
-        const QImage area = Play(m);
+        const QImage area = PlayWithBytes(m, 81, record, bits.data(), bits.size());
         // Decoding all of the part would cost a unit a pixel, and copying it four more.
         EXPECT_LT(m.WorkDone(), double(c.from.width()) * c.from.height()) << "only the samples were decoded";
         QImage expected(521, 249, QImage::Format_RGB32);

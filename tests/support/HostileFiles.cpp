@@ -264,6 +264,16 @@ std::string PatternBrush(std::uint32_t index, const std::string& info, const std
     return r.b + info + padded;
 }
 
+// n rectangles of `side` units on a grid over the frame.
+std::string SmallRectangles(std::size_t n, std::uint32_t side) {
+    std::string r;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<std::uint32_t>(i % 90), y = static_cast<std::uint32_t>(i / 90 % 40);
+        r += EmfRecord(43, {x, y, x + side, y + side});
+    }
+    return r;
+}
+
 // A world transform turning by 45 degrees about the origin.
 std::string Turned45() {
     ByteWriter r;
@@ -491,12 +501,8 @@ std::vector<HostileFile> HostileFiles() {
     // A 256 x 256 monochrome pattern brush and n small rectangles filled with it.
     files.push_back({"mono-pattern-fills.emf", [](std::size_t n) {
                          std::string bits(32 * 256, '\x55');
-                         std::string r = PatternBrush(1, DibHeader(256, 256, 1, 0, bits.size()), bits, true) + EmfRecord(37, {1});
-                         for (std::size_t i = 0; i < n; ++i) {
-                             const auto x = static_cast<std::uint32_t>(i % 90), y = static_cast<std::uint32_t>(i / 90 % 40);
-                             r += EmfRecord(43, {x, y, x + 9, y + 9});
-                         }
-                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 2));
+                         const std::string r = PatternBrush(1, DibHeader(256, 256, 1, 0, bits.size()), bits, true) + EmfRecord(37, {1});
+                         return EnhancedMetafile(r + SmallRectangles(n, 9), static_cast<std::uint32_t>(n + 2));
                      }, 100'000});
     // A picture of 4000 x 4000 drawn at its own size with a pen 4096 pixels wide: n short lines.
     files.push_back({"wide-pen.emf", [](std::size_t n) {
@@ -624,12 +630,8 @@ std::vector<HostileFile> HostileFiles() {
                      }, 16'000});
     // A meta region of 125 bars across, a clip of 261 bars down, then n small rectangles.
     files.push_back({"meta-region.emf", [](std::size_t n) {
-                         std::string r = ClipRegion(Bars(125, true), 5) + EmfRecord(28, {}) + ClipRegion(Bars(261, false), 5);
-                         for (std::size_t i = 0; i < n; ++i) {
-                             const auto x = static_cast<std::uint32_t>(i % 90), y = static_cast<std::uint32_t>(i / 90 % 40);
-                             r += EmfRecord(43, {x, y, x + 5, y + 5});
-                         }
-                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 3));
+                         const std::string r = ClipRegion(Bars(125, true), 5) + EmfRecord(28, {}) + ClipRegion(Bars(261, false), 5);
+                         return EnhancedMetafile(r + SmallRectangles(n, 5), static_cast<std::uint32_t>(n + 3));
                      }, 60'000});
     // n solid brushes, each at an index of its own.
     files.push_back({"brushes.emf", [](std::size_t n) {
