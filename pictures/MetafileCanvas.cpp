@@ -3,6 +3,8 @@
 // from logical units to the surface.
 #include "MetafileCanvas.h"
 
+#include "PictureMemory.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +57,7 @@ double FlattenedPoints(const QPointF& a, const QPointF& b, const QPointF& c, con
 }
 }  // namespace
 
-double MetafileCanvas::SpendFlattening(const QPainterPath& path) {
+MemoryLease MetafileCanvas::SpendFlattening(const QPainterPath& path) {
     const int n = path.elementCount();
     Spend(n * work_cost::kPoint);  // the walk below
     double points = 0;
@@ -73,7 +75,9 @@ double MetafileCanvas::SpendFlattening(const QPainterPath& path) {
     }
     if (points > kMaxFlattenedPoints) throw EndOfPicture{};
     Spend(points * work_cost::kPoint);
-    return points;
+    // The toolkit's polygons of the subpaths, the one they are joined into and the rasteriser's
+    // copy, each growing by doubling: 64 bytes a point at the most.
+    return MemoryLease(picture_memory::Bytes(static_cast<std::size_t>(points), 64));
 }
 
 QRectF MetafileCanvas::SurfaceBounds() const {

@@ -160,8 +160,8 @@ public:
     // The meter: drawing within `deviceBounds` with `edges` edges; flattening `path`'s curves
     // (before they are). WorkSpent when it is spent.
     void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
-    // Flattening returns how many points it may make.
-    double SpendFlattening(const QPainterPath& path);
+    // Flattening holds the lease it returns on the memory of the points it may make.
+    MemoryLease SpendFlattening(const QPainterPath& path);
     // What a hatch or pattern brush costs beyond a solid fill within `deviceBounds`.
     void SpendPattern(const QRectF& deviceBounds);
     // What stroking `device` with a dashed pen costs: each of its dashes.

@@ -110,14 +110,50 @@ std::pair<int, int> Bands(const QRegion& region) {
 
 }  // namespace
 
+namespace {
+// The path as one polygon, as the toolkit's toFillPolygon makes it (every subpath closed, and
+// after each but the first a return to the very first point), each subpath flattened on its own:
+// the toolkit's own walk over a whole path gives every subpath the room the largest one took,
+// which for thousands of small figures after one large curve is gigabytes.
+QPolygonF FillPolygon(const QPainterPath& path) {
+    QPolygonF joined;
+    QPointF first;
+    bool any = false;
+    const auto add = [&](const QPainterPath& subpath) {
+        for (const QPolygonF& flat : subpath.toSubpathPolygons()) {
+            joined += flat;
+            if (!flat.isClosed()) joined += flat.first();
+            if (any) joined += first;
+            else first = flat.first();
+            any = true;
+        }
+    };
+    QPainterPath subpath;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            add(subpath);
+            subpath = QPainterPath();
+            subpath.moveTo(e);
+        } else if (e.isLineTo()) {
+            subpath.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            subpath.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    add(subpath);
+    return joined;
+}
+}  // namespace
+
 QRegion MetafileCanvas::Pixels(const QPainterPath& shape) {
     // A clip can later be offset, so it is kept a good way beyond the picture; nothing beyond
     // that margin could be offset into view by a sane file.
     const double margin = 8192;
     const QRect window = base_.adjusted(-margin, -margin, margin, margin).toAlignedRect();
-    const double points = SpendFlattening(shape);
-    const MemoryLease outline(picture_memory::Bytes(static_cast<std::size_t>(points), sizeof(QPointF)));
-    const QPolygonF poly = shape.toFillPolygon();
+    const MemoryLease outline = SpendFlattening(shape);
+    const QPolygonF poly = FillPolygon(shape);
     return PolygonPixels(poly, shape.fillRule(), window, meter_);
 }
 

@@ -84,7 +84,7 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     const QRectF reached = controls.adjusted(-reach, -reach, reach, reach);
     if (!UseClip() || !MayShow(reached)) return;
     const QPainterPath path = t.map(logical);
-    SpendFlattening(path);
+    const MemoryLease flattened = SpendFlattening(path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
     SpendDashes(path);
@@ -251,7 +251,7 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     const double reach = (stroke ? PenReach() : 0) + 1;
     const QRectF reached = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
     if (!MayShow(reached)) return;
-    SpendFlattening(path);
+    const MemoryLease flattened = SpendFlattening(path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
     if (stroke) SpendDashes(path);

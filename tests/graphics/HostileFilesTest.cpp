@@ -107,6 +107,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"clip-path-tall-zigzag.emf", {"ok", "ok", "ok"}},
         {"clip-offsets.emf", {"ok", "ok", "ok"}},
         {"dashed-line.emf", {"ok", "ok", "ok"}},
+        {"clip-path-of-figures.emf", {"ok", "ok", "ok"}},
         {"ellipses-off-the-clip.emf", {"ok", "ok", "ok"}},
         {"path-of-ellipses.emf", {"ok", "ok", "ok"}},
         {"open-path.emf", {"ok", "ok", "ok"}},

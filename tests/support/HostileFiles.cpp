@@ -601,6 +601,17 @@ std::vector<HostileFile> HostileFiles() {
                          r += EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 4));
                      }, 30'000});
+    // A clip path of one large ellipse and then n small rounded rectangles (a grammar-fuzz finding:
+    // the toolkit flattened each small figure into room for the ellipse's points).
+    files.push_back({"clip-path-of-figures.emf", [](std::size_t n) {
+                         std::string r = EmfRecord(59, {}) + EmfRecord(42, {U(-20'000), U(-20'000), 20'000, 20'000});
+                         for (std::size_t i = 0; i < n; ++i) {
+                             const auto x = static_cast<std::uint32_t>(i % 90);
+                             r += EmfRecord(44, {x, 1, x + 5, 6, 2, 2});
+                         }
+                         r += EmfRecord(60, {}) + EmfRecord(67, {2}) + EmfRecord(43, {0, 0, 99, 49});
+                         return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 5));
+                     }, 20'000});
     // A path opened and never closed, of n small rounded rectangles.
     files.push_back({"open-path.emf", [](std::size_t n) {
                          std::string r = EmfRecord(59, {});
