@@ -23,9 +23,10 @@
 #include <string>
 
 inline constexpr std::size_t kFuzzBudget = std::size_t{64} << 20;
-// A meter as many times smaller as the sanitizers make work slower, so that a whole one fits the
-// time each input gets: an input that times out ran a loop the meter did not pay for.
-inline constexpr double kFuzzWork = kPictureWork / 16;
+// A meter as many times smaller as the sanitizers make work slower, so that the four drawings
+// of an input with a whole meter each fit the time it gets: an input that times out ran a loop
+// the meter did not pay for.
+inline constexpr double kFuzzWork = kPictureWork / 32;
 inline constexpr std::size_t kFuzzHeapSlack = std::size_t{64} << 20;
 
 inline void StartPictureFuzzing(int* argc, char*** argv) {
