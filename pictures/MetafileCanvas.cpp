@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The canvas's drawing state: selecting objects, saved states, the work budget and the mapping
-// from logical units to the surface.
+// The canvas's drawing state: selecting objects, saved states, what drawing costs the meter and
+// the mapping from logical units to the surface.
 #include "MetafileCanvas.h"
 
 #include "PictureMemory.h"

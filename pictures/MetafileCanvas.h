@@ -2,7 +2,7 @@
 #pragma once
 // What the enhanced and the Windows metafile players share: the drawing state with its limits
 // and the drawing itself, without anti-aliasing, into a painter. Its parts live apart by concern:
-// MetafileState.cpp (objects, saved states, mapping, the work budget), MetafileShapes.cpp,
+// MetafileCanvas.cpp (objects, saved states, mapping, what drawing costs), MetafileShapes.cpp,
 // MetafileClip.cpp, MetafileText.cpp and MetafileBitmaps.cpp.
 #include "BitmapReader.h"
 #include "MetafileRecord.h"
