@@ -144,8 +144,7 @@ std::optional<Sampled> SamplingFor(const DibFacts& facts, const MetafileCanvas::
     Sampled sampled;
     sampled.at.setX(take(target.x(), target.width(), part.x(), part.width(), sampled.sampling.columns));
     sampled.at.setY(take(target.y(), target.height(), part.y(), part.height(), sampled.sampling.rows));
-    if (sampled.sampling.columns.empty() || sampled.sampling.rows.empty()) return std::nullopt;
-    return sampled;
+    return sampled;  // no rows or columns where no pixel's centre lies in the target
 }
 
 constexpr int kNoLimit = std::numeric_limits<int>::max();
@@ -304,6 +303,7 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     const bool bottomUp = !known || facts.height >= 0;
     const std::optional<Sampled> sampled = known ? SamplingFor(facts, src, target) : std::nullopt;
     const DibSampling* sampling = sampled ? &sampled->sampling : nullptr;
+    if (sampling != nullptr && (sampling->rows.empty() || sampling->columns.empty())) return;  // nothing shows
     const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_, sampling);  // held while drawn
     if (pixels.IsNull()) return;
     const QImage& image = pixels.Image();
