@@ -264,6 +264,16 @@ std::string PatternBrush(std::uint32_t index, const std::string& info, const std
     return r.b + info + padded;
 }
 
+// A record of 16-bit points (Polygon16, Polyline16, ...): x and y after each other, moved by `shift`.
+std::string Points16(std::uint32_t type, const std::vector<int>& xy, int shift = 0) {
+    ByteWriter r;
+    r.u32(type); r.u32(static_cast<std::uint32_t>(28 + 2 * xy.size()));
+    for (int k = 0; k < 4; ++k) r.i32(0);
+    r.u32(static_cast<std::uint32_t>(xy.size() / 2));
+    for (int v : xy) r.u16(v + shift);
+    return r.b;
+}
+
 // n rectangles of `side` units on a grid over the frame.
 std::string SmallRectangles(std::size_t n, std::uint32_t side) {
     std::string r;
@@ -375,13 +385,7 @@ std::vector<HostileFile> HostileFiles() {
                          std::string r;
                          std::uint32_t count = 0;
                          for (std::size_t done = 0; done < n; done += 16'000, ++count) {
-                             const std::size_t points = std::min<std::size_t>(16'000, n - done);
-                             ByteWriter rec;
-                             rec.u32(86); rec.u32(static_cast<std::uint32_t>(28 + 4 * points));
-                             for (int k = 0; k < 4; ++k) rec.i32(0);
-                             rec.u32(static_cast<std::uint32_t>(points));
-                             for (int v : ZigZag(points, 99, 49)) rec.u16(v);
-                             r += rec.b;
+                             r += Points16(86, ZigZag(std::min<std::size_t>(16'000, n - done), 99, 49));
                          }
                          return EnhancedMetafile(r, count);
                      }, 250'000});
@@ -541,22 +545,13 @@ std::vector<HostileFile> HostileFiles() {
                      }, 2'048});
     // A clip path of one zig-zag polygon of n points across the picture, and a fill.
     files.push_back({"clip-path-zigzag.emf", [](std::size_t n) {
-                         ByteWriter poly;
-                         poly.u32(86); poly.u32(static_cast<std::uint32_t>(28 + 4 * n));
-                         for (int k = 0; k < 4; ++k) poly.i32(0);
-                         poly.u32(static_cast<std::uint32_t>(n));
-                         for (int v : ZigZag(n, 99, 49)) poly.u16(v);
-                         return EnhancedMetafile(EmfRecord(59, {}) + poly.b + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
+                         return EnhancedMetafile(EmfRecord(59, {}) + Points16(86, ZigZag(n, 99, 49)) + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
                      }, 16'384});
     // The same, 256 points from 8,000 pixels above the picture to 8,000 below, where a clip is
     // still kept: every row of the region crosses most of its edges.
     files.push_back({"clip-path-tall-zigzag.emf", [](std::size_t n) {
-                         ByteWriter poly;
-                         poly.u32(86); poly.u32(static_cast<std::uint32_t>(28 + 4 * n));
-                         for (int k = 0; k < 4; ++k) poly.i32(0);
-                         poly.u32(static_cast<std::uint32_t>(n));
-                         for (int v : ZigZag(n, 16'000, 16'000)) poly.u16(v - 8'000);
-                         return EnhancedMetafile(EmfRecord(59, {}) + poly.b + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
+                         const std::string poly = Points16(86, ZigZag(n, 16'000, 16'000), -8'000);
+                         return EnhancedMetafile(EmfRecord(59, {}) + poly + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
                      }, 256});
     // A clip pushed a million units further at every record, and a fill after each push.
     files.push_back({"clip-offsets.emf", [](std::size_t n) {
@@ -574,12 +569,8 @@ std::vector<HostileFile> HostileFiles() {
                              std::memcpy(&bits, &v, 4);
                              world.u32(bits);
                          }
-                         ByteWriter line;
-                         line.u32(87); line.u32(static_cast<std::uint32_t>(28 + 4 * n));
-                         for (int k = 0; k < 4; ++k) line.i32(0);
-                         line.u32(static_cast<std::uint32_t>(n));
-                         for (int v : ZigZag(n, 60'000, 60'000)) line.u16(v - 30'000);
-                         return EnhancedMetafile(EmfRecord(38, {1, 1, 64, 0, 0x000000FF}) + EmfRecord(37, {1}) + world.b + line.b, 4);
+                         const std::string line = Points16(87, ZigZag(n, 60'000, 60'000), -30'000);
+                         return EnhancedMetafile(EmfRecord(38, {1, 1, 64, 0, 0x000000FF}) + EmfRecord(37, {1}) + world.b + line, 4);
                      }, 16'000});
     // n times: 1,024 bars across, then 1,024 down combined with them by XOR, and a fill.
     files.push_back({"clip-xor.emf", [](std::size_t n) {
