@@ -147,7 +147,7 @@ LeasedImage DecodePng(const unsigned char* data, std::size_t size, WorkMeter& me
     if (!ReadHeader(png, info, &header)) Invalid();
     if (header.width > INT_MAX || header.height > INT_MAX) throw EOutOfMemory(SOutOfMemory);
     // Making and clearing the picture walks all of it: past the meter nothing is decoded.
-    if (!meter.TryCharge(static_cast<double>(header.width) * header.height * work_cost::kPixel)) return {};
+    if (!meter.TryCharge(static_cast<double>(header.width) * header.height * work_cost::kCopiedPixel)) return {};
     LeasedImage pixels(static_cast<int>(header.width), static_cast<int>(header.height), QImage::Format_RGBA8888);
     // Rows the stream does not reach stay transparent.
     pixels.Pixels().fill(Qt::transparent);

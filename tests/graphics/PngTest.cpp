@@ -157,7 +157,7 @@ TEST(Png, RowsPastASpentMeterStayTransparent) {
     // Enough for the three chunks, making the 37 x 23 picture, and ten of its rows (3 bytes a
     // pixel and a filter byte inflated, each pixel made RGBA).
     const double row = (37 * 3 + 1) * work_cost::kInflatedByte + 37 * work_cost::kCopiedPixel;
-    WorkMeter meter(3 * work_cost::kRecord + 37 * 23 * work_cost::kPixel + 10.5 * row);
+    WorkMeter meter(3 * work_cost::kRecord + 37 * 23 * work_cost::kCopiedPixel + 10.5 * row);
     const std::vector<unsigned char> part = Ours(stream, meter);
     EXPECT_TRUE(meter.Exhausted());
     const std::size_t rowBytes = 37 * 4;
