@@ -146,9 +146,12 @@ LeasedImage DecodePng(const unsigned char* data, std::size_t size, WorkMeter& me
     Header header;
     if (!ReadHeader(png, info, &header)) Invalid();
     if (header.width > INT_MAX || header.height > INT_MAX) throw EOutOfMemory(SOutOfMemory);
-    // Making and clearing the picture walks all of it: past the meter nothing is decoded.
+    // A picture larger than the memory budget is refused as such; making and clearing one that
+    // fits walks all of it, and past the meter nothing is decoded.
+    const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+    if (!picture_memory::Fits(LeasedImage::BytesFor(width, height, QImage::Format_RGBA8888))) throw EOutOfMemory(SOutOfMemory);
     if (!meter.TryCharge(static_cast<double>(header.width) * header.height * work_cost::kCopiedPixel)) return {};
-    LeasedImage pixels(static_cast<int>(header.width), static_cast<int>(header.height), QImage::Format_RGBA8888);
+    LeasedImage pixels(width, height, QImage::Format_RGBA8888);
     // Rows the stream does not reach stay transparent.
     pixels.Pixels().fill(Qt::transparent);
     if (!ReadRows(png, &header, pixels.Pixels().bits(), static_cast<std::size_t>(pixels.Image().bytesPerLine()), &meter)) Invalid();
