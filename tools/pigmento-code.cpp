@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: MIT
-// pigmento-code: converts colour codes between the four notations of the picker,
-// for scripts and palette work.
+// pigmento-code: converts colour codes between the notations of the picker and those of
+// stylesheets and palettes, for scripts and palette work; finds the colours in any text.
+#include "codes/ColorCodes.h"
+#include "codes/ColorLiterals.h"
 #include "codes/ColorText.h"
+#include "codes/CssColor.h"
 #include "codes/Exception.h"
+#include "codes/Format.h"
 #include "codes/IntegerText.h"
 #include "codes/Notation.h"
+#include "codes/PaletteLine.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,15 +26,32 @@ constexpr const char* kUsage =
     "Usage: pigmento-code write NOTATION VALUE...\n"
     "       pigmento-code read NOTATION TEXT...\n"
     "       pigmento-code convert FROM TO TEXT...\n"
+    "       pigmento-code list FROM TO [FILE]\n"
+    "       pigmento-code replace FROM TO [FILE]\n"
     "\n"
-    "NOTATION, FROM and TO: 0 or html, 1 or rgb, 2 or cpp, 3 or vs (any case).\n"
+    "Notations: 0 or html (#RRGGBB), 1 or rgb (decimal), 2 or cpp (clRed, 0x00BBGGRR),\n"
+    "3 or vs (&H00BBGGRR&), css (#rrggbb; read: CSS colours: #rgb, #rgba, #rrggbb,\n"
+    "#rrggbbaa, rgb(), rgba(), hsl(), hsla(), names), and for reading only palette\n"
+    "(lines \"R G B name\" of rgb.txt, GIMP .gpl files and plain triples). Any case.\n"
     "  write    reads each VALUE as an integer (decimal, $hex, 0xhex) and prints its code\n"
     "  read     prints the colour value of each TEXT as 0x and 8 hexadecimal digits\n"
     "  convert  reads each TEXT in FROM and prints it in TO\n"
+    "  list     prints LINE:COLUMN, each colour literal of FROM in FILE and it in TO\n"
+    "  replace  prints FILE with each colour literal of FROM written in TO instead\n"
+    "           (list and replace: FROM is html, cpp, vs or css)\n"
     "A single - in place of the items reads them from standard input, one a line\n"
-    "(a line ending in CR LF is read without its CR).\n"
-    "One output line per item; an empty line where an item failed, its message on\n"
-    "standard error. Exit status: 0 all converted, 1 some failed, 2 usage error.\n";
+    "(a line ending in CR LF is read without its CR); so does list or replace without\n"
+    "FILE or with -. One output line per item, a palette's name after a tab; a blank\n"
+    "line for a blank line or an item that failed; palette headers and comments give\n"
+    "none. Messages name the item or line, on standard error; a warning where alpha\n"
+    "is dropped or a code is read leniently. Exit status: 0 all converted, 1 some\n"
+    "failed, 2 usage error.\n";
+
+constexpr const char* SNotAnHtmlCode = "'%s' is not an html code (#RRGGBB)";
+constexpr const char* SNotAVsCode = "'%s' is not a vs code (&H00BBGGRR&)";
+constexpr const char* SReadLeniently = "'%s' is read leniently as %s (%s codes are %s; the css notation reads other forms)";
+constexpr const char* SAlphaDropped = "the alpha %s of '%s' is dropped";
+constexpr const char* SLeftAsItIs = "%s; left as it is";
 
 // A usage error: what was wrong, then the usage.
 int Usage(const std::string& what) {
@@ -35,31 +60,126 @@ int Usage(const std::string& what) {
     return 2;
 }
 
-int ParseNotation(std::string_view word) {
-    static constexpr const char* kNames[] = {"html", "rgb", "cpp", "vs"};
-    if (word.size() == 1 && word[0] >= '0' && word[0] <= '3') return word[0] - '0';
-    for (int i = 0; i < 4; ++i) {
-        const std::string_view name = kNames[i];
-        if (word.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t k = 0; k < word.size() && same; ++k) {
-            char c = word[k];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            same = c == name[k];
-        }
-        if (same) return i;
+bool SameWord(std::string_view word, std::string_view lowerName) {
+    if (word.size() != lowerName.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        char c = word[k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lowerName[k]) return false;
     }
-    return -1;
+    return true;
 }
 
-enum class Mode { Write, Read, Convert };
+bool IsHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+bool HexDigits(std::string_view s) {
+    for (char c : s)
+        if (!IsHex(c)) return false;
+    return true;
+}
+
+// What one item read as, with what the user should know about it.
+struct Reading {
+    TColor color = 0;
+    std::string warning;
+    std::string_view name;  // a palette line's
+    bool none = false;      // a line that carries no colour
+
+    static Reading Of(TColor c) {
+        Reading r;
+        r.color = c;
+        return r;
+    }
+};
+
+Reading ReadHTML(std::string_view text) {
+    const AnsiString code(text);
+    Reading r;
+    try {
+        r.color = Notations[nHTML].Read(code);
+    } catch (const EConvertError&) {
+        throw EConvertError(Format(SNotAnHtmlCode, {code}));
+    }
+    // The window's reader looks at characters 2 to 7 only; say so where that changed the meaning.
+    if (!(text.size() == 7 && text[0] == '#' && HexDigits(text.substr(1))))
+        r.warning = Format(SReadLeniently, {code, ColorToHTML(r.color), "html", "#RRGGBB"});
+    return r;
+}
+
+Reading ReadVS(std::string_view text) {
+    const AnsiString code(text);
+    Reading r;
+    try {
+        r.color = Notations[nVS].Read(code);
+    } catch (const EConvertError&) {
+        throw EConvertError(Format(SNotAVsCode, {code}));
+    }
+    if (!(text.size() == 11 && text[0] == '&' && (text[1] | 0x20) == 'h' && HexDigits(text.substr(2, 8)) && text[10] == '&'))
+        r.warning = Format(SReadLeniently, {code, ColorToVSHex(r.color), "vs", "&H00BBGGRR&"});
+    return r;
+}
+
+Reading ReadRGB(std::string_view text) { return Reading::Of(Notations[nRGB].Read(AnsiString(text))); }
+Reading ReadCpp(std::string_view text) { return Reading::Of(Notations[nCpp].Read(AnsiString(text))); }
+
+Reading ReadCss(std::string_view text) {
+    const CssColor c = ReadCssColor(text);
+    Reading r = Reading::Of(c.Color);
+    if (c.Alpha < 1) {
+        char alpha[32];
+        std::snprintf(alpha, sizeof alpha, "%.3g", c.Alpha);
+        r.warning = Format(SAlphaDropped, {alpha, AnsiString(text)});
+    }
+    return r;
+}
+
+Reading ReadPalette(std::string_view text) {
+    const auto entry = ReadPaletteLine(text);
+    Reading r;
+    if (!entry) {
+        r.none = true;
+        return r;
+    }
+    r.color = entry->Color;
+    r.name = entry->Name;
+    return r;
+}
+
+AnsiString WriteRGB(TColor c) { return Notations[nRGB].Write(c); }
+
+struct Kind {
+    const char* name;
+    const char* digit;  // the number the notation list gives it, if any
+    Reading (*read)(std::string_view);
+    AnsiString (*write)(TColor);  // none for a kind that is read only
+    std::optional<LiteralKind> literal;
+};
+
+const Kind kKinds[] = {
+    {"html", "0", &ReadHTML, &ColorToHTML, LiteralKind::Html},
+    {"rgb", "1", &ReadRGB, &WriteRGB, std::nullopt},
+    {"cpp", "2", &ReadCpp, &ColorToString, LiteralKind::Cpp},
+    {"vs", "3", &ReadVS, &ColorToVSHex, LiteralKind::VisualStudio},
+    {"css", nullptr, &ReadCss, &ColorToCss, LiteralKind::Css},
+    {"palette", nullptr, &ReadPalette, nullptr, std::nullopt},
+};
+
+const Kind* ParseKind(std::string_view word) {
+    for (const Kind& k : kKinds)
+        if (SameWord(word, k.name) || (k.digit != nullptr && word == k.digit)) return &k;
+    return nullptr;
+}
 
 // Output goes through one large buffer; stdio's per-call overhead would dominate bulk runs.
 class OutBuffer {
 public:
     explicit OutBuffer(std::FILE* f) : file_(f) { buf_.reserve(kSize + 64); }
     ~OutBuffer() { Flush(); }
-    void Line(const AnsiString& text) {
+    void Append(std::string_view text) {
+        buf_.append(text);
+        if (buf_.size() >= kSize) Flush();
+    }
+    void Line(std::string_view text) {
         buf_.append(text);
         buf_.push_back('\n');
         if (buf_.size() >= kSize) Flush();
@@ -81,56 +201,168 @@ private:
     bool failed_ = false;
 };
 
+// Calls `line` for each line of `file` without its LF (and, if `dropCR`, without a CR before
+// it), and whether an LF ended it.
+template <typename LineFn>
+bool ForEachLine(std::FILE* file, bool dropCR, LineFn&& line) {
+    std::vector<char> chunk(1 << 16);
+    std::string pending;
+    std::size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+        const char* p = chunk.data();
+        const char* end = p + got;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (nl == nullptr) {
+                pending.append(p, end);
+                break;
+            }
+            std::string_view text;
+            if (pending.empty()) {
+                text = std::string_view(p, static_cast<std::size_t>(nl - p));
+            } else {
+                pending.append(p, nl);
+                text = pending;
+            }
+            if (dropCR && !text.empty() && text.back() == '\r') text.remove_suffix(1);  // a file made on Windows
+            line(text, true);
+            pending.clear();
+            p = nl + 1;
+        }
+    }
+    if (!pending.empty()) {
+        std::string_view text = pending;
+        if (dropCR && text.back() == '\r') text.remove_suffix(1);
+        line(text, false);
+    }
+    return std::ferror(file) == 0;
+}
+
+std::string Number(std::size_t n) { return std::to_string(n); }
+
 struct Converter {
-    Mode mode;
-    int from;
-    int to;
     OutBuffer out{stdout};
     OutBuffer err{stderr};
     bool failed = false;
 
-    void Item(const AnsiString& text) {
+    void Message(const std::string& where, bool warning, const std::string& text) {
+        err.Line("pigmento-code: " + where + ": " + (warning ? "warning: " : "") + text);
+    }
+};
+
+enum class Mode { Write, Read, Convert };
+
+struct ItemConverter : Converter {
+    Mode mode;
+    const Kind* from;
+    const Kind* to;
+    const char* unit;  // "item" or "line"
+
+    ItemConverter(Mode m, const Kind* f, const Kind* t, const char* u) : mode(m), from(f), to(t), unit(u) {}
+
+    void Item(std::size_t number, std::string_view text) {
+        if (text.find_first_not_of(" \t\r") == std::string_view::npos) {
+            out.Line({});
+            return;
+        }
         try {
-            switch (mode) {
-                case Mode::Write: out.Line(Notations[static_cast<std::size_t>(to)].Write(StrToInt(text))); break;
-                case Mode::Read: out.Line("0x" + IntToHex(Notations[static_cast<std::size_t>(from)].Read(text), 8)); break;
-                case Mode::Convert:
-                    out.Line(Notations[static_cast<std::size_t>(to)].Write(Notations[static_cast<std::size_t>(from)].Read(text)));
-                    break;
+            if (mode == Mode::Write) {
+                out.Line(to->write(StrToInt(AnsiString(text))));
+                return;
             }
+            const Reading r = from->read(text);
+            if (r.none) return;
+            if (!r.warning.empty()) Message(std::string(unit) + " " + Number(number), true, r.warning);
+            std::string line = mode == Mode::Read ? "0x" + IntToHex(r.color, 8) : to->write(r.color);
+            if (!r.name.empty()) (line += '\t') += r.name;
+            out.Line(line);
         } catch (const EConvertError& e) {
-            out.Line(AnsiString());
-            err.Line(e.Message());
+            out.Line({});
+            Message(std::string(unit) + " " + Number(number), false, e.Message());
             failed = true;
         }
     }
+};
 
-    void FromStdin() {
-        std::vector<char> chunk(1 << 16);
-        AnsiString line;
-        std::size_t got;
-        bool pending = false;
-        while ((got = std::fread(chunk.data(), 1, chunk.size(), stdin)) > 0) {
-            const char* p = chunk.data();
-            const char* end = p + got;
-            while (p < end) {
-                const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-                if (nl == nullptr) {
-                    line.append(p, end);
-                    pending = true;
-                    break;
-                }
-                line.append(p, nl);
-                if (!line.empty() && line.back() == '\r') line.pop_back();  // a file made on Windows
-                Item(line);
-                line.clear();
-                pending = false;
-                p = nl + 1;
+// Finds the literals of a text line by line; lists them or writes the text with them replaced.
+struct LiteralConverter : Converter {
+    const Kind* from;
+    const Kind* to;
+    bool replace;
+    std::string fileName;
+
+    LiteralConverter(const Kind* f, const Kind* t, bool r, std::string name) : from(f), to(t), replace(r), fileName(std::move(name)) {}
+
+    void Line(std::size_t number, std::string_view line, bool ended) {
+        std::size_t done = 0;
+        for (auto found = FindColorLiteral(line, 0, *from->literal); found;
+             found = FindColorLiteral(line, found->Start + found->Length, *from->literal)) {
+            const std::string_view literal = line.substr(found->Start, found->Length);
+            const std::string where = fileName + ":" + Number(number) + ":" + Number(found->Start + 1);
+            std::optional<AnsiString> written;
+            try {
+                const Reading r = from->read(literal);
+                if (!r.warning.empty()) Message(where, true, r.warning);
+                written = to->write(r.color);
+            } catch (const EConvertError& e) {
+                Message(where, false, replace ? Format(SLeftAsItIs, {e.Message()}) : e.Message());
+                failed = true;
+            }
+            if (replace) {
+                out.Append(line.substr(done, found->Start - done));
+                out.Append(written ? std::string_view(*written) : literal);
+                done = found->Start + found->Length;
+            } else if (written) {
+                out.Line(Number(number) + ":" + Number(found->Start + 1) + "\t" + std::string(literal) + "\t" + *written);
             }
         }
-        if (pending) Item(line);
+        if (replace) {
+            out.Append(line.substr(done));
+            if (ended) out.Append("\n");
+        }
     }
 };
+
+// Ends a run: what could not be written is a failure, never a success.
+int Finish(Converter& c) {
+    c.err.Flush();
+    if (!c.out.Ok()) {
+        std::fprintf(stderr, "pigmento-code: cannot write to standard output\n");
+        return 1;
+    }
+    return c.failed ? 1 : 0;
+}
+
+int RunLiterals(const std::vector<std::string_view>& args) {
+    const bool replace = args[0] == "replace";
+    if (args.size() < 3 || args.size() > 4) return Usage(std::string(args[0]) + " needs two notations and at most one file");
+    const Kind* from = ParseKind(args[1]);
+    const Kind* to = ParseKind(args[2]);
+    if (from == nullptr) return Usage("unknown notation '" + std::string(args[1]) + "'");
+    if (to == nullptr) return Usage("unknown notation '" + std::string(args[2]) + "'");
+    if (!from->literal) return Usage("the " + std::string(from->name) + " notation has no literal that can be told apart in a text");
+    if (to->write == nullptr) return Usage("the " + std::string(to->name) + " notation is read only");
+    const bool fromStdin = args.size() == 3 || args[3] == "-";
+    std::FILE* file = stdin;
+    if (!fromStdin) {
+        file = std::fopen(std::string(args[3]).c_str(), "rb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "pigmento-code: cannot read '%s': %s\n", std::string(args[3]).c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    LiteralConverter converter(from, to, replace, fromStdin ? "-" : std::string(args[3]));
+    std::size_t number = 0;
+    // Replacing keeps every byte of the text that is not a literal, CRs included.
+    const bool read = ForEachLine(file, false, [&](std::string_view line, bool ended) { converter.Line(++number, line, ended); });
+    if (!read) {
+        converter.err.Flush();
+        std::fprintf(stderr, "pigmento-code: cannot read '%s'\n", converter.fileName.c_str());
+        converter.failed = true;
+    }
+    if (file != stdin) std::fclose(file);
+    return Finish(converter);
+}
 
 }  // namespace
 
@@ -145,41 +377,42 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (args.empty()) return Usage("no command given");
+    if (args[0] == "list" || args[0] == "replace") return RunLiterals(args);
 
     Mode mode;
     std::size_t firstItem;
-    int from = -1;
-    int to = -1;
-    const auto notation = [](std::string_view word, int& index) {
-        index = ParseNotation(word);
-        return index >= 0;
-    };
+    const Kind* from = nullptr;
+    const Kind* to = nullptr;
+    const auto kind = [](std::string_view word, const Kind*& k) { return (k = ParseKind(word)) != nullptr; };
     if (args[0] == "write" || args[0] == "read") {
         if (args.size() < 3) return Usage(std::string(args[0]) + " needs a notation and at least one item");
         mode = args[0] == "write" ? Mode::Write : Mode::Read;
-        if (!notation(args[1], from)) return Usage("unknown notation '" + std::string(args[1]) + "'");
+        if (!kind(args[1], from)) return Usage("unknown notation '" + std::string(args[1]) + "'");
+        if (mode == Mode::Write && from->write == nullptr) return Usage("the " + std::string(from->name) + " notation is read only");
         to = from;
         firstItem = 2;
     } else if (args[0] == "convert") {
         if (args.size() < 4) return Usage("convert needs two notations and at least one item");
         mode = Mode::Convert;
-        if (!notation(args[1], from)) return Usage("unknown notation '" + std::string(args[1]) + "'");
-        if (!notation(args[2], to)) return Usage("unknown notation '" + std::string(args[2]) + "'");
+        if (!kind(args[1], from)) return Usage("unknown notation '" + std::string(args[1]) + "'");
+        if (!kind(args[2], to)) return Usage("unknown notation '" + std::string(args[2]) + "'");
+        if (to->write == nullptr) return Usage("the " + std::string(to->name) + " notation is read only");
         firstItem = 3;
     } else {
         return Usage("unknown command '" + std::string(args[0]) + "'");
     }
 
-    Converter converter{mode, from, to};
-    if (args.size() == firstItem + 1 && args[firstItem] == "-") {
-        converter.FromStdin();
+    const bool fromStdin = args.size() == firstItem + 1 && args[firstItem] == "-";
+    ItemConverter converter(mode, from, to, fromStdin ? "line" : "item");
+    if (fromStdin) {
+        std::size_t number = 0;
+        if (!ForEachLine(stdin, true, [&](std::string_view line, bool) { converter.Item(++number, line); })) {
+            converter.err.Flush();
+            std::fprintf(stderr, "pigmento-code: cannot read standard input\n");
+            converter.failed = true;
+        }
     } else {
-        for (std::size_t i = firstItem; i < args.size(); ++i) converter.Item(AnsiString(args[i]));
+        for (std::size_t i = firstItem; i < args.size(); ++i) converter.Item(i - firstItem + 1, args[i]);
     }
-    converter.err.Flush();
-    if (!converter.out.Ok()) {
-        std::fprintf(stderr, "pigmento-code: cannot write to standard output\n");
-        return 1;
-    }
-    return converter.failed ? 1 : 0;
+    return Finish(converter);
 }
