@@ -17,7 +17,7 @@
 namespace {
 
 struct NamedColor {
-    const char* Name;
+    std::string_view Name;
     std::uint32_t Rgb;  // 0xRRGGBB as stylesheets write it
 };
 
@@ -287,13 +287,13 @@ CssColor ReadFunction(std::string_view text, std::string_view name, std::string_
 }  // namespace
 
 TColor CssNamedColor(std::string_view name) {
-    if (SameWord(name, "transparent")) return clBlack;
-    if (name.size() > 20) return -1;
+    if (name.size() < 3 || name.size() > 20) return -1;
     std::array<char, 20> lower{};
-    for (std::size_t i = 0; i < name.size(); ++i) lower[i] = Lower(name[i]);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (!IsLetter(lower[i] = Lower(name[i]))) return -1;
     const std::string_view key(lower.data(), name.size());
-    const auto it = std::lower_bound(kNamed.begin(), kNamed.end(), key,
-                                     [](const NamedColor& n, std::string_view k) { return std::string_view(n.Name) < k; });
+    if (key == "transparent") return clBlack;
+    const auto it = std::lower_bound(kNamed.begin(), kNamed.end(), key, [](const NamedColor& n, std::string_view k) { return n.Name < k; });
     return (it != kNamed.end() && it->Name == key) ? FromRgb(it->Rgb) : -1;
 }
 

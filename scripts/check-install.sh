@@ -39,6 +39,8 @@ complete_words() {  # COMMAND FILE WORD...: what completing the last word offers
 completions="$prefix/share/bash-completion/completions"
 [ "$(complete_words _pigmento_code "$completions/pigmento-code" pigmento-code con)" = convert ]
 [ "$(complete_words _pigmento_code "$completions/pigmento-code" pigmento-code convert h | tr '\n' ' ')" = "html " ]
+[ "$(complete_words _pigmento_code "$completions/pigmento-code" pigmento-code convert p)" = palette ]
+[ "$(complete_words _pigmento_code "$completions/pigmento-code" pigmento-code list css p)" = "" ]  # palettes are read only
 touch "$work/Sonne.jpg" "$work/notes.txt"
 offered=$(complete_words _pigmento_render "$completions/pigmento-render" pigmento-render --full "")
 grep -qx Sonne.jpg <<< "$offered" && ! grep -qx notes.txt <<< "$offered"  # folders are offered too

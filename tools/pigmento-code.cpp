@@ -298,14 +298,14 @@ struct LiteralConverter : Converter {
         for (auto found = FindColorLiteral(line, 0, *from->literal); found;
              found = FindColorLiteral(line, found->Start + found->Length, *from->literal)) {
             const std::string_view literal = line.substr(found->Start, found->Length);
-            const std::string where = fileName + ":" + Number(number) + ":" + Number(found->Start + 1);
+            const auto where = [&] { return fileName + ":" + Number(number) + ":" + Number(found->Start + 1); };
             std::optional<AnsiString> written;
             try {
                 const Reading r = from->read(literal);
-                if (!r.warning.empty()) Message(where, true, r.warning);
+                if (!r.warning.empty()) Message(where(), true, r.warning);
                 written = to->write(r.color);
             } catch (const EConvertError& e) {
-                Message(where, false, replace ? Format(SLeftAsItIs, {e.Message()}) : e.Message());
+                Message(where(), false, replace ? Format(SLeftAsItIs, {e.Message()}) : e.Message());
                 failed = true;
             }
             if (replace) {
