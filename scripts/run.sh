@@ -7,8 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release > /dev/null
-cmake --build --preset release --target Pigmento spectren
+cmake --build --preset release --target Pigmento spectren pigmento-code pigmento-render
 program=build/release/pigmento/Pigmento
+echo "Built: $program (the program), build/release/pigmento-code and build/release/pigmento-render" >&2
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program"
