@@ -3,6 +3,7 @@
 
 #include "DesktopWindows.h"
 #include "QtText.h"
+#include "SessionBus.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -79,7 +80,8 @@ std::function<int(const AnsiString&, const AnsiString&, int)> MessageBox = Platf
 
 std::function<void(const AnsiString&, const AnsiString&)> ShellExecute = [](const AnsiString& verb,
                                                                            const AnsiString& target) {
-    if (verb == "open") QDesktopServices::openUrl(QUrl(ToQString(target)));
+    // The browser it starts finds the user's bus, or starts its own, as it would from a menu.
+    if (verb == "open") session_bus::WithTheUsersEnvironment([&] { QDesktopServices::openUrl(QUrl(ToQString(target))); });
 };
 
 std::function<AnsiString()> ProgramPath = []() -> AnsiString {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Before the program's entry routine runs, the framework creates the application object.
 #include "Forms.h"
+#include "SessionBus.h"
 
 #include <QApplication>
 
@@ -56,6 +57,7 @@ int main(int, char** argv) {
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     qInstallMessageHandler(StartupMessages);
+    session_bus::NoneWhereNoneIsSet();
     std::optional<QApplication> qt;
     {
         const NothingMadeInTheTemporaryFolder starting;
