@@ -28,6 +28,13 @@ done
 status=0
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 timeout 5 "$prefix/bin/pigmento" > "$work/run.log" 2>&1 || status=$?
 [ "$status" = 124 ] || { echo "the installed program ended with status $status:"; cat "$work/run.log"; exit 1; }
+# Started through the link, its window's class is the one its desktop entry names.
+wm_class=$(ASAN_OPTIONS=detect_leaks=0 timeout 60 scripts/with-xvfb.sh sh -c '
+  "$1" & program=$!
+  for _ in $(seq 100); do window=$(xdotool search --name "^Pigmento\$" 2> /dev/null | head -n 1); [ -n "$window" ] && break; sleep 0.1; done
+  xprop -id "$window" WM_CLASS; kill "$program"' sh "$prefix/bin/pigmento" 2> /dev/null | sed -E 's/.*, "(.*)"$/\1/')
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/pigmento.desktop")
+[ "$wm_class" = "$entry_class" ] || { echo "window class '$wm_class', desktop entry's '$entry_class'"; exit 1; }
 "$prefix/bin/pigmento-render" "$prefix/lib/pigmento/Spectren/rgb.jpg" "$work/rgb.ppm"
 # The completions offer the sub-commands, the notations and picture files.
 complete_words() {  # COMMAND FILE WORD...: what completing the last word offers

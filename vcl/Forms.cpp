@@ -568,8 +568,10 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     SetSysColorSource(&DesktopSysColor);
     if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
-    // The desktop pairs windows with the entry pigmento.desktop (on Wayland through the app id).
+    // The desktop pairs windows with the entry pigmento.desktop (on Wayland through the app id;
+    // on X11 through the window class, which is the program file's name, whichever link started it).
     QGuiApplication::setDesktopFileName(QStringLiteral("pigmento"));
+    QCoreApplication::setApplicationName(ToQString(title_));
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
         for (auto& form : forms_) form->ApplicationActivated(state == Qt::ApplicationActive);
     });
