@@ -8,6 +8,11 @@ std::vector<DescProperty> Text(const char* left, const char* top, const char* ca
     return {{"Left", left}, {"Top", top}, {"Caption", caption}, {"Font.Name", "MS Sans Serif"}, {"Font.Size", size},
             {"Font.Color", color}, {"Font.Style", style}, {"Color", "$00563807"}};
 }
+std::vector<DescProperty> Divider() {
+    auto properties = Text("8", "88", "-------------------------------------------------------------------------------------------------------------------", "$00FFD288", "12", "[fsBold]");
+    properties.insert(properties.end(), {{"AutoSize", "False"}, {"Width", "345"}, {"Height", "20"}});
+    return properties;
+}
 }  // namespace
 
 const FormDescription Form2Description = {
@@ -29,7 +34,9 @@ const FormDescription Form2Description = {
         {"TLabel", "Label3", Text("16", "64", "Autor:", "$00E3A65B", "8"), {}},
         {"TLabel", "Label4", Text("80", "40", "1.0", "$00F3DCBE", "8"), {}},
         {"TLabel", "Label5", Text("80", "64", "Velmora", "$00F3DCBE", "8"), {}},
-        {"TLabel", "Label6", Text("8", "88", "-------------------------------------------------------------------------------------------------------------------", "$00FFD288", "12", "[fsBold]"), {}},
+        // The divider's 115 hyphens are 345 pixels in the face the layout was drawn with; this
+        // face's 12-point hyphen is 5 pixels wide, so the line is held to that width.
+        {"TLabel", "Label6", Divider(), {}},
         {"TLabel", "Label7", {{"Left", "8"}, {"Top", "112"}, {"Width", "345"}, {"Height", "25"}, {"AutoSize", "False"},
                               {"Alignment", "taCenter"}, {"Transparent", "True"}, {"Caption", "www.velmora.example"},
                               {"Font.Name", "MS Sans Serif"}, {"Font.Size", "14"}, {"Font.Color", "$00E3A65B"},

@@ -34,8 +34,8 @@ TEST_F(WindowFont, EveryLabelOfBothWindowsHasItsTextsSize) {
     const LabelSize infoLabels[] = {
         {"Label1", 0, 20}, {"Label2", 38, 13}, {"Label3", 28, 13}, {"Label4", 15, 13},
         // The divider's 115 hyphens: this face draws its 12-point hyphen 5 pixels wide (3 in the
-        // face the layout was drawn with), so the line runs on to the window's edge.
-        {"Label5", 0, 13}, {"Label6", 575, 20}, {"Label7", 345, 25},
+        // face the layout was drawn with); the line still ends where the layout's did.
+        {"Label5", 0, 13}, {"Label6", 345, 20}, {"Label7", 345, 25},
     };
     for (const auto& l : infoLabels) {
         auto* label = dynamic_cast<TLabel*>(Form2->FindComponent(l.name));
