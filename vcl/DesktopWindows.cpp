@@ -3,6 +3,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QShortcut>
@@ -193,11 +194,60 @@ void RequestActivation(xcb_connection_t* c, xcb_window_t w, xcb_window_t activeN
 
 }  // namespace
 
-ActivationKept::ActivationKept() : active_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+namespace {
+
+QPointer<QWidget> lastInput;   // the window the user last pressed a key or a button in, menus aside
+QPointer<QWidget> handedBack;  // the window a modal window last gave the activation back to
+
+bool Usable(const QWidget* w) { return w != nullptr && w->isVisible() && !w->windowFlags().testFlag(Qt::Popup); }
+
+class InputWatch : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) {
+            if (auto* w = qobject_cast<QWidget*>(receiver); w != nullptr && Usable(w->window())) lastInput = w->window();
+        }
+        return false;
+    }
+};
+
+// The window a modal window coming up now was opened from. The toolkit's active window lags
+// behind activation requests on their way (a click on another of our windows, a move over the
+// picture), so the user's last press says it better; where that window has gone (a dialog just
+// closed), the one the dialog gave the activation back to.
+QWidget* OpenedFrom() {
+    if (Usable(lastInput)) return lastInput;
+    if (Usable(handedBack)) return handedBack;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+void FollowTheUsersInput() {
+    static InputWatch* watch = [] {
+        auto* w = new InputWatch;
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    (void)watch;
+}
+
+ActivationKept::ActivationKept() : active_(OpenedFrom()) {
+    focus_ = active_ != nullptr ? active_->focusWidget() : QApplication::focusWidget();
+}
 
 ActivationKept::~ActivationKept() {
-    if (active_ != nullptr) Activate(active_);
+    if (active_ != nullptr) {
+        handedBack = active_;
+        Activate(active_);
+    }
     if (focus_ != nullptr) focus_->setFocus(Qt::OtherFocusReason);
+}
+
+void KeepAboveWhileActive(QWidget* window) {
+    KeepOnTop(window, QGuiApplication::applicationState() == Qt::ApplicationActive);
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window,
+                     [window](Qt::ApplicationState state) { KeepOnTop(window, state == Qt::ApplicationActive); });
 }
 
 void CloseWithAltF4(QWidget* window) {

@@ -28,9 +28,10 @@ long StackingReads();
 // close box; no resizing, minimising or maximising.
 void OfferMoveAndCloseOnly(QWidget* window);
 
-// Gives the activation and the keyboard focus back, when it ends, to the window and the widget
-// that had them when it began: around a modal window, whose owner gets them back also where no
-// window manager hands them on.
+// Gives the activation and the keyboard focus back, when it ends, to the window the modal window
+// was opened from (the one the user last pressed a key or button in) and to the widget that had
+// the focus there: around a modal window, whose owner gets them back also where no window manager
+// hands them on.
 class ActivationKept {
 public:
     ActivationKept();
@@ -42,6 +43,13 @@ private:
     QPointer<QWidget> active_;
     QPointer<QWidget> focus_;
 };
+
+// Starts following which window the user presses keys and buttons in, for ActivationKept.
+void FollowTheUsersInput();
+
+// Keeps a modal window above every window of the program, stay-on-top ones included, while the
+// program is active (and among the others while it is not).
+void KeepAboveWhileActive(QWidget* window);
 
 // Alt+F4 closes the window also where no window manager takes the key; where one does, the key
 // never arrives and its close request does the same.

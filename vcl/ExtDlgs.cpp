@@ -184,6 +184,7 @@ void PicturePreviewPane::OpenPreviewWindow() {
     if (graphic_ == nullptr) return;
     PreviewWindow window(*graphic_, failed_, this);
     desktop_windows::CloseWithAltF4(&window);
+    desktop_windows::KeepAboveWhileActive(&window);
     modal_loops::Starting();
     const desktop_windows::ActivationKept kept;
     window.exec();
@@ -192,6 +193,7 @@ void PicturePreviewPane::OpenPreviewWindow() {
 bool TOpenPictureDialog::Execute() {
     QFileDialog dialog;
     desktop_windows::CloseWithAltF4(&dialog);
+    desktop_windows::KeepAboveWhileActive(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name is taken as it stands

@@ -69,9 +69,7 @@ int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int fl
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(std::min(captionWidth, width), 0), grid->rowCount(), 0, 1, grid->columnCount());
     // Above every window of the program, stay-on-top ones included, while the program is active.
-    desktop_windows::KeepOnTop(&box, QGuiApplication::applicationState() == Qt::ApplicationActive);
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &box,
-                     [&box](Qt::ApplicationState state) { desktop_windows::KeepOnTop(&box, state == Qt::ApplicationActive); });
+    desktop_windows::KeepAboveWhileActive(&box);
     box.exec();
     return 1;
 }

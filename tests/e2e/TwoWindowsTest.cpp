@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,6 +46,44 @@ protected:
         program->Do({"type", code});
         program->Do({"key", "Return"});
     }
+    // Whether `upper` lies above `lower` in the stacking order.
+    bool Over(const std::string& upper, const std::string& lower) const {
+        const std::vector<std::string> order = desktop->Stacking();
+        const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+        return u != order.end() && l != order.end() && u > l;
+    }
+    std::string OpenPictureDialog() const {
+        // Well clear of the centred info window and its frame.
+        program->Do({"mousemove", std::to_string(program->X() + 60), std::to_string(program->Y() + 40), "click", "3"});
+        program->Do({"key", "Up", "Return"});  // "Eigenes Bild laden..."
+        return desktop->FindWindow("\xC3\x96" "ffnen");
+    }
+    // A file of `bytes` in the temporary folder, named `name`; removed with the test.
+    std::string TempFile(const std::string& name, const std::string& bytes) {
+        const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        files_.push_back(path);
+        return path;
+    }
+    void TearDown() override {
+        Program::TearDown();
+        for (const auto& f : files_) std::remove(f.c_str());
+    }
+    // A 2 x 2 bitmap, 24 bits a pixel, all red.
+    static std::string TinyBitmap() {
+        std::string b = "BM";
+        const auto u32 = [&b](unsigned v) { for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
+        const auto u16 = [&b](unsigned v) { b += static_cast<char>(v & 0xFF); b += static_cast<char>(v >> 8); };
+        u32(70); u32(0); u32(54);
+        u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(2835); u32(2835); u32(0); u32(0);
+        for (int row = 0; row < 2; ++row) b += std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8);
+        return b;
+    }
+
+private:
+    std::vector<std::string> files_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktop, TwoWindows, ::testing::Values(WindowManager::None, WindowManager::Openbox), DesktopName);
@@ -117,6 +156,89 @@ TEST_P(TwoWindows, TheErrorBoxComesUpAboveTheInfoWindow) {
     }
     program->Do({"key", "Return"});
     EXPECT_TRUE(Eventually([&] { return desktop->Windows("Pigmento").size() == 1; }));
+}
+
+// The open-picture dialog and its preview window come up above the info window, as the error box
+// does, although all three are centred; each gives the keyboard back to the window it came from.
+TEST_P(TwoWindows, TheDialogAndItsPreviewComeUpAboveTheInfoWindow) {
+    const std::string picture = TempFile("klein.bmp", TinyBitmap());
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    const std::string dialog = OpenPictureDialog();
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_TRUE(Eventually([&] { return Over(dialog, info); }));
+    ASSERT_TRUE(Eventually([&] { return Active() == dialog; }));
+    program->Do({"key", "ctrl+a"});
+    program->Do({"type", picture});
+    // The preview pane fills the dialog's right column: a double click on its picture opens the
+    // preview window.
+    const QRect client = desktop->ClientRect(dialog);
+    program->Do({"sleep", "0.5"});
+    program->Do({"mousemove", std::to_string(client.right() - 60), std::to_string(client.center().y()), "click", "--repeat", "2", "1"});
+    const std::string preview = desktop->FindWindow("Preview");
+    ASSERT_FALSE(preview.empty());
+    EXPECT_TRUE(Eventually([&] { return Over(preview, info) && Over(preview, dialog); }));
+    program->Do({"sleep", "0.3"});
+    program->Screenshot(Shot("preview-over-info"));
+    EXPECT_TRUE(Eventually([&] { return Active() == preview; }));
+    program->Do({"key", "Escape"});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(preview); }));
+    EXPECT_TRUE(Eventually([&] { return Active() == dialog; }));
+    program->Do({"key", "Escape"});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(dialog); }));
+    EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
+    program->Do({"key", "ctrl+a"});
+    TypeCode("#00FF00");
+    EXPECT_EQ(Pixel(program->Screenshot(), 50, 320), 0x0000FF00);
+}
+
+// A box raised by a click into the main window while the info window is active gives the
+// keyboard, after OK, to the main window the user clicked into: a key typed then lands in the
+// field that had the focus there (Blau, emptied).
+TEST_P(TwoWindows, AfterTheBoxTheKeyboardIsWhereTheUserClicked) {
+    const std::string info = InfoWindow();
+    ASSERT_FALSE(info.empty());
+    program->ClickClient(180, 345);  // Blau
+    ASSERT_TRUE(Eventually([&] { return Active() == program->Window(); }));
+    program->Do({"key", "ctrl+a", "BackSpace"});
+    ClickInto(info, {300, 20});
+    ASSERT_TRUE(Eventually([&] { return Active() == info; }));
+    program->ClickClient(216, 294);  // Rot's lower arrow: the colour then needs Blau, which is no number
+    const std::string box = Box();
+    ASSERT_FALSE(box.empty());
+    program->Do({"sleep", "0.3"});
+    program->Do({"key", "Return"});
+    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(box); }));
+    EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
+    program->Do({"key", "ctrl+a"});
+    program->Do({"type", "7"});
+    EXPECT_TRUE(Eventually([&] { return Pixel(program->Screenshot(), 50, 320) == 0x0007FFFE; }));
+}
+
+// After a picture that cannot be loaded, OK leaves the main window active with the keyboard.
+TEST_P(TwoWindows, AfterALoadErrorTheKeyboardIsInTheMainWindow) {
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"bild.gif", "GIF89a"}, {"leer.jpg", ""}}) {
+        SCOPED_TRACE(name);
+        const std::string file = TempFile(name, bytes);
+        const std::string dialog = OpenPictureDialog();
+        ASSERT_FALSE(dialog.empty());
+        ASSERT_TRUE(Eventually([&] { return Active() == dialog; }));
+        program->Do({"key", "ctrl+a"});
+        program->Do({"type", file});
+        program->Do({"key", "Return"});
+        const std::string box = Box();
+        ASSERT_FALSE(box.empty());
+        program->Do({"sleep", "0.3"});
+        program->Do({"key", "Return"});
+        EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(box); }));
+        EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
+        // The code field had the keyboard before the menu, a move over the picture having given it.
+        program->Do({"key", "ctrl+a"});
+        TypeCode("#0000FF");
+        EXPECT_TRUE(Eventually([&] { return Pixel(program->Screenshot(), 50, 320) == 0x00FF0000; }));
+        program->Do({"key", "ctrl+a"});
+        TypeCode("#FFFFFF");
+    }
 }
 
 // A box with a short text is still wide enough for its whole caption in the title bar: the
