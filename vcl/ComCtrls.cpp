@@ -7,12 +7,15 @@
 
 #include "codes/IntegerText.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -168,8 +171,16 @@ protected:
             const int w = last ? width() - x : owner_->panels_[i].Width;
             const QRect r(x, 2, w - 2, height() - 2);
             Edge(p, r.adjusted(0, 0, -1, -1), true);
+            // Inside the bevel, whatever the desktop's font: centred where it fits, else with its
+            // descenders kept off the lower edge and the tops of tall letters cut instead.
+            const QRect inner = r.adjusted(3, 1, -2, -2);
+            const QFontMetrics m = p.fontMetrics();
+            const int baseline = std::min(inner.top() + (inner.height() - m.height()) / 2 + m.ascent(), inner.bottom() - m.descent() + 1);
+            p.save();
+            p.setClipRect(inner);
             p.setPen(FaceText());
-            p.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, ToQString(owner_->panels_[i].Text));
+            p.drawText(inner.left(), baseline, ToQString(owner_->panels_[i].Text));
+            p.restore();
             x += w;
         }
     }

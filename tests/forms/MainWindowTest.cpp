@@ -116,6 +116,32 @@ TEST_F(MainWindow, TabRunsThroughTheFieldsAndButtonsAndNeverTheSpinners) {
 
 // The status bar writes in the desktop's general font, as the menus do, not in the window's
 // face, and follows the desktop when its font changes.
+// The panels' text stays inside their bevels at any desktop font size: the lower edge under
+// "Spectrum: Alle Farben" (whose "p" descends) is one unbroken line.
+TEST_F(MainWindow, TheStatusTextStaysInsideItsPanel) {
+    QWidget* bar = Form1->StatusBar1->Widget();
+    const QFont before = QApplication::font();
+    for (int pixels : {11, 13, 15, 17, 22}) {
+        QFont desktop = before;
+        desktop.setPixelSize(pixels);
+        QApplication::setFont(desktop);
+        QApplication::processEvents();
+        const QImage shot = bar->grab().toImage();
+        const int edge = shot.height() - 2;  // the bevel's lower, light line
+        const QRgb light = shot.pixel(160, edge);
+        int broken = 0;
+        for (int x = 152; x < shot.width() - 4; ++x) broken += shot.pixel(x, edge) != light;
+        EXPECT_EQ(broken, 0) << pixels << " pixels";
+        // The text still shows.
+        int ink = 0;
+        for (int y = 3; y < edge; ++y)
+            for (int x = 155; x < 260; ++x) ink += qGray(shot.pixel(x, y)) < 100;
+        EXPECT_GT(ink, 20) << pixels << " pixels";
+    }
+    QApplication::setFont(before);
+    QApplication::processEvents();
+}
+
 TEST_F(MainWindow, TheStatusBarWritesInTheDesktopsFont) {
     QWidget* bar = Form1->StatusBar1->Widget();
     const QFont before = QApplication::font();
