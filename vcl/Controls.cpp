@@ -132,6 +132,10 @@ TWinControl::TWinControl(TForm* owner, QWidget* widget) : TControl(owner), widge
         widget_->setParent(owner->ClientWidget());
         widget_->setFont(window_font::ToQFont(owner->Font));
     }
+    // A control keeps its own pointer, never the one the form shows over its picture (a flick
+    // from the picture straight onto a button would otherwise leave the cross over it); an edit
+    // field has its I-beam already.
+    if (!widget_->testAttribute(Qt::WA_SetCursor)) widget_->setCursor(Qt::ArrowCursor);
     widget_->show();
 }
 

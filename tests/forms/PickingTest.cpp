@@ -57,6 +57,18 @@ TEST_F(Picking, AMoveWithoutTheButtonOnlySetsTheCursorAndTheFocus) {
     EXPECT_EQ(Form1->StatusBar1->PanelText(0), "");
 }
 
+// The cross belongs to the picture: a pointer that flicks from it straight onto a control, with
+// no move over bare background between, shows that control's own pointer there.
+TEST_F(Picking, TheCrossStaysOverThePicture) {
+    Hover(200, 100);
+    ASSERT_EQ(w->cursor().shape(), Qt::CrossCursor);
+    const std::pair<TWinControl*, Qt::CursorShape> controls[] = {
+        {Form1->Button1, Qt::ArrowCursor}, {Form1->Button2, Qt::ArrowCursor}, {Form1->ComboBox1, Qt::ArrowCursor},
+        {Form1->UpDown1, Qt::ArrowCursor}, {Form1->StatusBar1, Qt::ArrowCursor}, {Form1->Edit4, Qt::IBeamCursor},
+        {Form1->Edit1, Qt::IBeamCursor}};
+    for (const auto& [control, shape] : controls) EXPECT_EQ(control->Widget()->cursor().shape(), shape) << control->Name();
+}
+
 TEST_F(Picking, ADragPicksTheColourShownThreePixelsOnFromThePointer) {
     const TColor shown = ShownAtPickPoint(200, 100);
     ASSERT_NE(shown, clWhite);
