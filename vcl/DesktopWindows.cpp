@@ -199,7 +199,7 @@ namespace {
 QPointer<QWidget> lastInput;   // the window the user last pressed a key or a button in, menus aside
 QPointer<QWidget> handedBack;  // the window a modal window last gave the activation back to
 
-bool Usable(const QWidget* w) { return w != nullptr && w->isVisible() && !w->windowFlags().testFlag(Qt::Popup); }
+bool Usable(const QWidget* w) { return w != nullptr && w->isVisible() && w->windowType() != Qt::Popup; }
 
 class InputWatch : public QObject {
 protected:
@@ -268,23 +268,43 @@ void KeepOnTop(QWidget* window, bool above) {
     window->windowHandle()->setFlags(flags);
 }
 
-bool Deiconify(QWidget* window) {
+bool Minimised(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr || window->windowHandle() == nullptr) return false;
-    const auto w = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t wmState = Atom(c, "WM_STATE");
     if (wmState == XCB_NONE) return false;
+    const auto w = static_cast<xcb_window_t>(window->winId());
     auto state = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 2), nullptr));
     constexpr uint32_t kIconic = 3;
-    if (!state || xcb_get_property_value_length(state.get()) < 4 ||
-        *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) != kIconic)
-        return false;
+    return state && xcb_get_property_value_length(state.get()) >= 4 &&
+           *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) == kIconic;
+}
+
+bool Deiconify(QWidget* window) {
+    if (!Minimised(window)) return false;
+    xcb_connection_t* c = Connection();
+    const auto w = static_cast<xcb_window_t>(window->winId());
     // Mapping an iconified window asks for its normal state (ICCCM); the activation request
     // brings it to the front with the focus.
     xcb_map_window(c, w);
     RequestActivation(c, w, XCB_NONE);
     xcb_flush(c);
     return true;
+}
+
+QWidget* LastActive() {
+    static QPointer<QWidget> last;
+    static const bool following = [] {
+        // The window that has the keyboard: the toolkit's active window leaves tool windows out.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focus) {
+            if (focus == nullptr) return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == focus && w->windowType() != Qt::Popup) last = w;
+        });
+        return true;
+    }();
+    (void)following;
+    return last;
 }
 
 void Activate(QWidget* window) {

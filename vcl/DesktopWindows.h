@@ -59,6 +59,14 @@ void CloseWithAltF4(QWidget* window);
 // changed on the window shown. Before the window is first shown, it is simply set.
 void KeepOnTop(QWidget* window, bool above);
 
+// Whether the window manager has minimised (iconified) the window; false where the window system
+// cannot tell.
+bool Minimised(QWidget* window);
+
+// The window of the program that was active last, menus aside; called once early, it starts
+// following.
+QWidget* LastActive();
+
 // Shows a window that the window manager has minimised (iconified) again and asks for it to be
 // activated; false when the window was not minimised, or the window system cannot tell.
 bool Deiconify(QWidget* window);

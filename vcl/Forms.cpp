@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWindow>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -109,6 +110,7 @@ protected:
     // A user move ends the centring: nothing may pull the window back.
     bool event(QEvent* e) override {
         if (e->type() == QEvent::NonClientAreaMouseButtonPress) form_->centring_ = false;
+        if (e->type() == QEvent::WindowStateChange && isMinimized()) form_->Minimised();
         return QWidget::event(e);
     }
 
@@ -478,6 +480,21 @@ void TForm::ApplyWindowKind() {
     }
 }
 
+// A window manager may minimise an owned window that offers no minimising (openbox keeps the
+// button for the info window) and its owner with it, and without a task bar nothing would bring
+// either back. Minimising it closes it, as its close box does, and the owner comes back by
+// itself. The window manager minimises the owner first also where the user minimised the owner,
+// whose owned window then only follows: which of the two the user minimised is the one that was
+// active.
+void TForm::Minimised() {
+    if (owner_ == nullptr || desktop_windows::LastActive() != widget_) return;
+    QWidget* owner = owner_->widget_;
+    widget_->hide();
+    widget_->overrideWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+    if (OnClosed) OnClosed();
+    for (int ms : {0, 100, 300, 700}) QTimer::singleShot(ms, owner, [owner] { desktop_windows::Deiconify(owner); });
+}
+
 void TForm::ApplicationActivated(bool active) {
     if (!stayOnTop_ || !widget_->isVisible() || widget_->windowHandle() == nullptr) return;
     // A window manager keeps an owned window above its owner, so without the flag it sits
@@ -501,7 +518,11 @@ void TForm::FrameChanged() {
 
 void TForm::Show() {
     const bool centre = !shownOnce_ && position_ == poScreenCenter;
-    if (!widget_->isVisible()) ApplyWindowKind();
+    if (!widget_->isVisible()) {
+        ApplyWindowKind();
+        // A window hidden while minimised is shown again in its normal state, not minimised.
+        if (QWindow* native = widget_->windowHandle()) native->setWindowStates(native->windowStates() & ~Qt::WindowMinimized);
+    }
     // Centred by the outer size, frame included. A window manager reports the frame once it has
     // taken the window, so the centring follows the frame until it is known.
     if (centre) {
@@ -523,7 +544,7 @@ void TForm::BringToFront() {
     // A window manager may minimise a window whatever its hints say; the front is where it is
     // shown again.
     if (widget_->isMinimized()) {
-        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+        widget_->overrideWindowState(widget_->windowState() & ~Qt::WindowMinimized);
         widget_->show();
     }
     if (desktop_windows::Deiconify(widget_)) return;
@@ -567,6 +588,7 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     // Every reported pointer position counts: a fast drag picks at each one.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     desktop_windows::FollowTheUsersInput();
+    desktop_windows::LastActive();
     SetSysColorSource(&DesktopSysColor);
     if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
     // The desktop pairs windows with the entry pigmento.desktop (on Wayland through the app id;

@@ -99,6 +99,8 @@ public:
     // Whether the program is the active application; a stay-on-top form lies above other
     // programs' windows only while it is.
     void ApplicationActivated(bool active);
+    // The window manager has minimised the window.
+    void Minimised();
     void Close();
     void BringToFront();
     bool Showing() const;

@@ -197,27 +197,35 @@ TEST_P(Program, AnotherProgramsWindowOverThePictureHidesItFromThePick) {
 }
 
 // A window manager may minimise the info window though its hints offer no minimising (openbox
-// keeps the button): "? Info ?" brings it back, in front and active. And the info window follows
-// the main window when that is minimised and restored, as an owned window does.
+// keeps the button, and minimises the main window with it): that closes the info window, the main
+// window comes back, and "? Info ?" brings the info window back, in front and active. And the info window follows the
+// main window when that is minimised and restored, as an owned window does.
 TEST_P(Program, AMinimisedInfoWindowComesBackAndFollowsTheMainWindow) {
     if (!desktop->HasWindowManager()) GTEST_SKIP() << "minimising is the window manager's";
     const std::string info = InfoWindow();
     ASSERT_FALSE(info.empty());
     ASSERT_TRUE(Eventually([&] { return desktop->Viewable(info); }));
+    ASSERT_TRUE(Eventually([&] { return desktop->ActiveWindow() == info; }));
     program->Do({"windowminimize", info});
     ASSERT_TRUE(Eventually([&] { return !desktop->Viewable(info); }));
-    // openbox minimises an owned window together with its owner; the task bar brings the owner back.
-    program->Do({"windowactivate", program->Window()});
-    // The window manager restores the main window and then gives it the focus: the click comes
-    // once it has, as a user's would, so that the two activations do not cross.
+    // openbox minimises an owned window together with its owner: the info window closes, and the
+    // main window, which nothing would bring back without a task bar, comes back by itself,
+    // active. The click comes once it is, as a user's would, so that the two activations do not cross.
     ASSERT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()) && desktop->ActiveWindow() == program->Window(); }));
+    program->Do({"sleep", "1"});
+    ASSERT_TRUE(desktop->Viewable(program->Window()));
     program->ClickClient(456 + 37, 280 + 12);  // "? Info ?"
     EXPECT_TRUE(Eventually([&] { return desktop->Viewable(info); }));
     EXPECT_TRUE(Eventually([&] { return desktop->ActiveWindow() == info; }));
     EXPECT_EQ(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN"), std::string::npos);
 
+    // The user minimises the main window, working in it.
+    program->ClickClient(446, 300);
+    ASSERT_TRUE(Eventually([&] { return desktop->ActiveWindow() == program->Window(); }));
     program->Do({"windowminimize", program->Window()});
     EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(program->Window()) && !desktop->Viewable(info); }));
+    program->Do({"sleep", "1"});
+    EXPECT_FALSE(desktop->Viewable(program->Window()));
     program->Do({"windowactivate", program->Window()});
     EXPECT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()) && desktop->Viewable(info); }));
     program->Screenshot(Shot("info-restored"));
@@ -284,7 +292,8 @@ namespace {
 
 // The program keeps no settings and writes no files: a whole session, the open-picture dialog
 // included, leaves an empty home folder empty, apart from the font library's caches, and an empty
-// temporary folder empty also where no runtime folder is set (the toolkit would make its own).
+// temporary folder empty also where no runtime folder is set (the toolkit would make its own)
+// and no session bus (the toolkit's bus library would start one, which writes below home).
 TEST(ProgramAtHome, WritesNothing) {
     const std::string home = ::testing::TempDir() + "pigmento-home-" + std::to_string(getpid());
     const std::string tmp = ::testing::TempDir() + "pigmento-tmp-" + std::to_string(getpid());
@@ -296,7 +305,7 @@ TEST(ProgramAtHome, WritesNothing) {
         VirtualDesktop desktop(WindowManager::Openbox);
         RunningProgram program(desktop, PIGMENTO_PATH,
                                {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_CACHE_HOME", "-u", "XDG_DATA_HOME", "-u", "XDG_STATE_HOME",
-                                "-u", "XDG_RUNTIME_DIR", "HOME=" + home, "TMPDIR=" + tmp});
+                                "-u", "XDG_RUNTIME_DIR", "-u", "DBUS_SESSION_BUS_ADDRESS", "HOME=" + home, "TMPDIR=" + tmp});
         ASSERT_TRUE(program.Started());
         program.DragClient({100, 100}, {300, 120});
         program.ClickClient(200, 100);

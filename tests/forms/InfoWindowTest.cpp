@@ -40,15 +40,35 @@ TEST_F(InfoWindow, InfoTwiceGivesOneWindowCentredThenWhereTheUserLeftIt) {
     EXPECT_EQ(InfoWindows(), 1);
 }
 
-// A window manager may minimise the info window against its hints: "? Info ?" shows it again.
+// A window manager may minimise the info window against its hints, with the main window (as
+// openbox does when the main window is minimised): "? Info ?" shows it again.
 TEST_F(InfoWindow, InfoRestoresAMinimisedInfoWindow) {
     ActivateForm(Form1);
     Form1->Button2->Click();
     QApplication::processEvents();
+    ActivateForm(Form1);
     Form2->ClientWidget()->showMinimized();
     QApplication::processEvents();
     ASSERT_TRUE(Form2->ClientWidget()->isMinimized());
     QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(Form2->Showing());
+    EXPECT_FALSE(Form2->ClientWidget()->isMinimized());
+    EXPECT_EQ(InfoWindows(), 1);
+}
+
+// The info window minimised while it is the active window closes instead, as its close box
+// does: no minimised window is left that only a task bar could bring back.
+TEST_F(InfoWindow, MinimisingTheActiveInfoWindowClosesIt) {
+    ActivateForm(Form1);
+    Form1->Button2->Click();
+    QApplication::processEvents();
+    ActivateForm(Form2);
+    Form2->ClientWidget()->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(Form2->Showing());
+    EXPECT_FALSE(Form1->ClientWidget()->isMinimized());
+    Form1->Button2->Click();
     QApplication::processEvents();
     EXPECT_TRUE(Form2->Showing());
     EXPECT_FALSE(Form2->ClientWidget()->isMinimized());
