@@ -3,6 +3,7 @@
 // the server once and is read again only after an event says it changed.
 #include "Desktop.h"
 #include "DesktopWindows.h"
+#include "SessionBus.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
         static int argc = 1;
         static char name[] = "test_stacking";
         static char* argv[] = {name, nullptr};
+        session_bus::NoneWhereNoneIsSet();  // as the program does: no bus is autolaunched for it
         app = std::make_unique<QApplication>(argc, argv);
     }
     static void TearDownTestSuite() {
