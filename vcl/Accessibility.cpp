@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QHash>
 #include <QWidget>
 
@@ -178,6 +179,28 @@ private:
     TUpDown* spinner_;
 };
 
+// A drop-down list: named for what it chooses, with its entry as its value. (The toolkit's own
+// names a list by its entry where a relation to a label widget would name it; the labels here
+// are painted.)
+class DropDown : public QAccessibleWidget {
+public:
+    DropDown(QWidget* widget, TComboBox* list) : QAccessibleWidget(widget, QAccessible::ComboBox), list_(list) {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+        if (t == QAccessible::Name || t == QAccessible::Value) return ToQString(list_->Text());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {showMenuAction()}; }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction()) static_cast<QComboBox*>(widget())->showPopup();
+    }
+
+private:
+    TComboBox* list_;
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
@@ -185,6 +208,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     TWinControl* control = TWinControl::Of(widget);
     if (auto* spinner = dynamic_cast<TUpDown*>(control)) return new Spinner(widget, spinner);
     if (auto* bar = dynamic_cast<TStatusBar*>(control)) return new StatusBar(widget, bar);
+    if (auto* list = dynamic_cast<TComboBox*>(control)) return new DropDown(widget, list);
     return nullptr;
 }
 
@@ -218,6 +242,19 @@ void NameFieldsByLabels(TForm* form) {
             if (best == nullptr || distance < bestDistance) {
                 best = l;
                 bestDistance = distance;
+            }
+        }
+        // A list may stand above the words that say what it chooses ("Farbcode in" over the
+        // notation shown): without a label beside or above, it takes those.
+        if (best == nullptr && dynamic_cast<TComboBox*>(w) != nullptr) {
+            for (const TLabel* l : labels) {
+                const bool columns = l->Left() < w->Left() + w->Width() && w->Left() < l->Left() + l->Width();
+                const int distance = l->Top() - (w->Top() + w->Height());
+                if (!columns || distance < 0 || distance > 48) continue;
+                if (best == nullptr || distance < bestDistance || (distance == bestDistance && l->Left() < best->Left())) {
+                    best = l;
+                    bestDistance = distance;
+                }
             }
         }
         if (best != nullptr) w->Widget()->setAccessibleName(ToQString(best->Caption()));

@@ -59,6 +59,14 @@ TEST_F(Accessibility, FieldsAreNamedByTheirLabelsAndSpinnersAreSpinButtonsOfThem
     value->setCurrentValue(250);  // as a screen reader user steps it down
     EXPECT_EQ(Form1->Edit2->Text(), "250");
     EXPECT_EQ(green->iface->text(QAccessible::Value), "250");
+
+    // The notation list is named for what it chooses, the words below it; its entry is its value.
+    const Seen* list = Find(seen, QAccessible::ComboBox, "Farbcode in");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->value, "HTML");
+    Form1->ComboBox1->SetItemIndex(2);
+    EXPECT_EQ(list->iface->text(QAccessible::Value), "C++ / Delphi");
+    EXPECT_EQ(list->iface->text(QAccessible::Name), "Farbcode in");
 }
 
 TEST_F(Accessibility, PaintedControlsAndStatusPanelsAreChildrenOfTheirOwn) {
