@@ -276,9 +276,18 @@ bool TComboBox::SetProperty(const std::string& name, const std::string& value) {
 
 namespace {
 // A focused push button answers Enter as it answers Space: with its click. No button is a
-// default button, so Enter elsewhere in the window clicks nothing.
+// default button, so Enter elsewhere in the window clicks nothing. Its focus shows as a dotted
+// frame inside its edge, in the text's colour, which the toolkit's style draws too faintly to see.
 class ButtonWidget : public QPushButton {
 protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPushButton::paintEvent(e);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
             click();

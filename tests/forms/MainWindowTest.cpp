@@ -116,6 +116,25 @@ TEST_F(MainWindow, TabRunsThroughTheFieldsAndButtonsAndNeverTheSpinners) {
 
 // The status bar writes in the desktop's general font, as the menus do, not in the window's
 // face, and follows the desktop when its font changes.
+// A focused button shows its focus: a dotted frame in the text's colour inside its edge.
+TEST_F(MainWindow, AFocusedButtonShowsAFrameThatCanBeSeen) {
+    ActivateForm(Form1);
+    const auto frameInk = [](QWidget* button) {
+        const QImage shot = button->grab().toImage();
+        const QRgb text = button->palette().color(QPalette::ButtonText).rgb();
+        int ink = 0;
+        for (int x = 3; x < shot.width() - 3; ++x) ink += shot.pixel(x, 3) == text;
+        return ink;
+    };
+    QWidget* button = Form1->Button1->Widget();
+    const int unfocused = frameInk(button);
+    Form1->Button1->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_GE(frameInk(button), (button->width() - 8) / 3);
+    EXPECT_EQ(unfocused, 0);
+}
+
 // The panels' text stays inside their bevels at any desktop font size: the lower edge under
 // "Spectrum: Alle Farben" (whose "p" descends) is one unbroken line.
 TEST_F(MainWindow, TheStatusTextStaysInsideItsPanel) {
