@@ -92,31 +92,29 @@ struct Reading {
     }
 };
 
-Reading ReadHTML(std::string_view text) {
+// The window's html and vs readers look only at the places of the digits: a text of another
+// shape that still reads gives a warning with what it was read as; one that does not read is
+// named for the shape it lacks, not by the text the reader rebuilt from it.
+Reading ReadByPlaces(std::string_view text, NotationIndex n, bool shaped, const char* notOne, const char* name, const char* shape) {
     const AnsiString code(text);
     Reading r;
     try {
-        r.color = Notations[nHTML].Read(code);
+        r.color = Notations[static_cast<std::size_t>(n)].Read(code);
     } catch (const EConvertError&) {
-        throw EConvertError(Format(SNotAnHtmlCode, {code}));
+        throw EConvertError(Format(notOne, {code}));
     }
-    // The window's reader looks at characters 2 to 7 only; say so where that changed the meaning.
-    if (!(text.size() == 7 && text[0] == '#' && HexDigits(text.substr(1))))
-        r.warning = Format(SReadLeniently, {code, ColorToHTML(r.color), "html", "#RRGGBB"});
+    if (!shaped) r.warning = Format(SReadLeniently, {code, Notations[static_cast<std::size_t>(n)].Write(r.color), name, shape});
     return r;
 }
 
+Reading ReadHTML(std::string_view text) {
+    const bool shaped = text.size() == 7 && text[0] == '#' && HexDigits(text.substr(1));
+    return ReadByPlaces(text, nHTML, shaped, SNotAnHtmlCode, "html", "#RRGGBB");
+}
+
 Reading ReadVS(std::string_view text) {
-    const AnsiString code(text);
-    Reading r;
-    try {
-        r.color = Notations[nVS].Read(code);
-    } catch (const EConvertError&) {
-        throw EConvertError(Format(SNotAVsCode, {code}));
-    }
-    if (!(text.size() == 11 && text[0] == '&' && (text[1] | 0x20) == 'h' && HexDigits(text.substr(2, 8)) && text[10] == '&'))
-        r.warning = Format(SReadLeniently, {code, ColorToVSHex(r.color), "vs", "&H00BBGGRR&"});
-    return r;
+    const bool shaped = text.size() == 11 && text[0] == '&' && (text[1] | 0x20) == 'h' && HexDigits(text.substr(2, 8)) && text[10] == '&';
+    return ReadByPlaces(text, nVS, shaped, SNotAVsCode, "vs", "&H00BBGGRR&");
 }
 
 Reading ReadRGB(std::string_view text) { return Reading::Of(Notations[nRGB].Read(AnsiString(text))); }

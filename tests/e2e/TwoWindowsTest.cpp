@@ -46,6 +46,13 @@ protected:
         program->Do({"type", code});
         program->Do({"key", "Return"});
     }
+    // The main window is active again with the code field's keyboard: a code typed lands there.
+    void ExpectTheKeyboardInTheCodeField() const {
+        EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
+        program->Do({"key", "ctrl+a"});
+        TypeCode("#00FF00");
+        EXPECT_TRUE(Eventually([&] { return Pixel(program->Screenshot(), 50, 320) == 0x0000FF00; }));
+    }
     // Whether `upper` lies above `lower` in the stacking order.
     bool Over(const std::string& upper, const std::string& lower) const {
         const std::vector<std::string> order = desktop->Stacking();
@@ -186,10 +193,7 @@ TEST_P(TwoWindows, TheDialogAndItsPreviewComeUpAboveTheInfoWindow) {
     EXPECT_TRUE(Eventually([&] { return Active() == dialog; }));
     program->Do({"key", "Escape"});
     EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(dialog); }));
-    EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
-    program->Do({"key", "ctrl+a"});
-    TypeCode("#00FF00");
-    EXPECT_EQ(Pixel(program->Screenshot(), 50, 320), 0x0000FF00);
+    ExpectTheKeyboardInTheCodeField();
 }
 
 // A box raised by a click into the main window while the info window is active gives the
@@ -231,11 +235,8 @@ TEST_P(TwoWindows, AfterALoadErrorTheKeyboardIsInTheMainWindow) {
         program->Do({"sleep", "0.3"});
         program->Do({"key", "Return"});
         EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(box); }));
-        EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
         // The code field had the keyboard before the menu, a move over the picture having given it.
-        program->Do({"key", "ctrl+a"});
-        TypeCode("#0000FF");
-        EXPECT_TRUE(Eventually([&] { return Pixel(program->Screenshot(), 50, 320) == 0x00FF0000; }));
+        ExpectTheKeyboardInTheCodeField();
         program->Do({"key", "ctrl+a"});
         TypeCode("#FFFFFF");
     }
@@ -273,10 +274,7 @@ TEST_P(TwoWindows, AltF4ClosesTheDialogAndTheKeyboardReturnsToTheMainWindow) {
     ASSERT_TRUE(Eventually([&] { return Active() == dialog; }));
     program->Do({"key", "alt+F4"});
     EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(dialog); }));
-    EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
-    program->Do({"key", "ctrl+a"});
-    TypeCode("#00FF00");
-    EXPECT_EQ(Pixel(program->Screenshot(), 50, 320), 0x0000FF00);
+    ExpectTheKeyboardInTheCodeField();
     EXPECT_TRUE(program->Running());
 }
 
