@@ -123,7 +123,7 @@ struct Sampled {
     QPoint at;
 };
 
-std::optional<Sampled> SamplingFor(const DibFacts& facts, const MetafileCanvas::SourceRect& src, const QRectF& target) {
+std::optional<Sampled> SamplingFor(const DibFacts& facts, const MetafileCanvas::SourceRect& src, const QRectF& target, const QRectF& visible) {
     const bool plain = facts.headerSize == 12 || (facts.headerSize >= 40 && facts.compression != kJpeg && facts.compression != kPng);
     if (!plain || facts.width <= 0 || facts.height == 0 || target.isEmpty()) return std::nullopt;
     const long long height = std::abs(static_cast<long long>(facts.height));
@@ -131,19 +131,27 @@ std::optional<Sampled> SamplingFor(const DibFacts& facts, const MetafileCanvas::
     // Only where both sides shrink: each sampled row and column is then another one.
     if (double(part.width()) * part.height() <= kSampleAbove || target.width() * 2 > part.width() || target.height() * 2 > part.height())
         return std::nullopt;
-    // The surface's pixels from the rounded left edge to the rounded right one; the bitmap's
-    // position under each centre in sixteenths of sixteen bits, stepping on as the toolkit does.
-    const auto take = [](double start, double length, int from, int count, std::vector<int>& taken) {
-        const int first = static_cast<int>(std::floor(start + 0.5)), end = static_cast<int>(std::floor(start + length + 0.5));
+    // The surface's pixels from the rounded left edge to the rounded right one, those that can
+    // show only; the bitmap's position under each centre in sixteenths of sixteen bits, stepping
+    // on as the toolkit does.
+    const auto take = [](double start, double length, double shownFrom, double shownTo, int from, int count, std::vector<int>& taken) {
+        const double left = std::max(std::floor(start + 0.5), std::floor(shownFrom));
+        const double right = std::min(std::floor(start + length + 0.5), std::ceil(shownTo));
+        if (!(left < right)) return 0;
+        const int first = static_cast<int>(left), end = static_cast<int>(right);
         const double scale = count / length;
-        const auto step = static_cast<long long>(scale * 65536);
-        long long at = static_cast<long long>((scale * (first + 0.5) + from - start * scale) * 65536);
-        for (int d = first; d < end; ++d, at += step) taken.push_back(std::clamp(static_cast<int>(at >> 16), from, from + count - 1));
+        const double step16 = scale * 65536, at16 = (scale * (first + 0.5) + from - start * scale) * 65536;
+        // A target a small fraction of a pixel wide would step further than the positions hold.
+        if (!(std::abs(at16) + (right - left + 1) * std::abs(step16) < 0x1p62)) return 0;
+        const auto step = static_cast<long long>(step16);
+        long long at = static_cast<long long>(at16);
+        for (int d = first; d < end; ++d, at += step)
+            taken.push_back(static_cast<int>(std::clamp<long long>(at >> 16, from, from + count - 1)));
         return first;
     };
     Sampled sampled;
-    sampled.at.setX(take(target.x(), target.width(), part.x(), part.width(), sampled.sampling.columns));
-    sampled.at.setY(take(target.y(), target.height(), part.y(), part.height(), sampled.sampling.rows));
+    sampled.at.setX(take(target.x(), target.width(), visible.left(), visible.right(), part.x(), part.width(), sampled.sampling.columns));
+    sampled.at.setY(take(target.y(), target.height(), visible.top(), visible.bottom(), part.y(), part.height(), sampled.sampling.rows));
     return sampled;  // no rows or columns where no pixel's centre lies in the target
 }
 
@@ -301,7 +309,7 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     DibFacts facts;
     const bool known = ReadFacts(dib, facts);
     const bool bottomUp = !known || facts.height >= 0;
-    const std::optional<Sampled> sampled = known ? SamplingFor(facts, src, target) : std::nullopt;
+    const std::optional<Sampled> sampled = known ? SamplingFor(facts, src, target, base_) : std::nullopt;
     const DibSampling* sampling = sampled ? &sampled->sampling : nullptr;
     if (sampling != nullptr && (sampling->rows.empty() || sampling->columns.empty())) return;  // nothing shows
     const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_, sampling);  // held while drawn
