@@ -127,6 +127,7 @@ std::optional<Sampled> SamplingFor(const DibFacts& facts, const MetafileCanvas::
     const bool plain = facts.headerSize == 12 || (facts.headerSize >= 40 && facts.compression != kJpeg && facts.compression != kPng);
     if (!plain || facts.width <= 0 || facts.height == 0 || target.isEmpty()) return std::nullopt;
     const long long height = std::abs(static_cast<long long>(facts.height));
+    if (height > std::numeric_limits<int>::max()) return std::nullopt;  // a top-down height of -2^31
     const QRect part = SourcePart(src, facts.width, height, facts.height > 0);
     // Only where both sides shrink: each sampled row and column is then another one.
     if (double(part.width()) * part.height() <= kSampleAbove || target.width() * 2 > part.width() || target.height() * 2 > part.height())
