@@ -16,6 +16,13 @@ BrushSpec Solid(int style, const QColor& color) {
     return brush;
 }
 
+PenSpec StockPen(int style, const QColor& color) {
+    PenSpec pen;
+    pen.style = style;
+    pen.color = color;
+    return pen;
+}
+
 std::optional<GdiObject> StockObject(std::uint32_t index) {
     switch (index & 0x7FFFFFFF) {
         case 0: return Solid(0, Qt::white);                 // WHITE_BRUSH
@@ -24,9 +31,9 @@ std::optional<GdiObject> StockObject(std::uint32_t index) {
         case 3: return Solid(0, QColor(64, 64, 64));        // DKGRAY_BRUSH
         case 4: return Solid(0, Qt::black);                 // BLACK_BRUSH
         case 5: return Solid(1, Qt::white);                 // NULL_BRUSH
-        case 6: return PenSpec{0, 1, Qt::white};                   // WHITE_PEN
-        case 7: return PenSpec{0, 1, Qt::black};                   // BLACK_PEN
-        case 8: return PenSpec{5, 1, Qt::black};                   // NULL_PEN
+        case 6: return StockPen(kPsSolid, Qt::white);                // WHITE_PEN
+        case 7: return StockPen(kPsSolid, Qt::black);                // BLACK_PEN
+        case 8: return StockPen(kPsNull, Qt::black);                // NULL_PEN
         default: return std::nullopt;
     }
 }
@@ -207,6 +214,17 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
         }
         case EmfRecord::SetMapMode: dc.mapMode = static_cast<int>(r.U32()); return true;
         case EmfRecord::SetBkMode: dc.opaque = r.U32() == 2; return true;
+        case EmfRecord::SetRop2: dc.rop2 = static_cast<int>(r.U32()); return true;
+        case EmfRecord::SetStretchBltMode: dc.stretchMode = static_cast<int>(r.U32()); return true;
+        case EmfRecord::SetMiterLimit: {
+            // Written as an integer by some programs and as a float by others.
+            const std::uint32_t v = r.U32();
+            float f = 0;
+            std::memcpy(&f, &v, 4);
+            const double limit = v >= 0x3F800000u ? double(f) : double(v);
+            if (limit >= 1 && limit < 1e6) dc.miterLimit = limit;
+            return true;
+        }
         case EmfRecord::SetPolyFillMode: dc.winding = r.U32() == 2; return true;
         case EmfRecord::SetTextAlign: dc.textAlign = r.U32(); return true;
         case EmfRecord::SetTextColor: dc.textColor = ColorRef(r.U32()); return true;
@@ -283,7 +301,10 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
         case EmfRecord::CreatePen: {
             const std::uint32_t index = r.U32();
             PenSpec pen;
-            pen.style = static_cast<int>(r.U32() & 0xF);
+            const std::uint32_t style = r.U32();
+            pen.style = static_cast<int>(style & 0xF);
+            pen.cap = PenCapOf(style);
+            pen.join = PenJoinOf(style);
             pen.width = r.I32();
             r.I32();
             pen.color = ColorRef(r.U32());
@@ -294,10 +315,19 @@ bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
             const std::uint32_t index = r.U32();
             r.Skip(16);  // where a pattern bitmap would be
             PenSpec pen;
-            pen.style = static_cast<int>(r.U32() & 0xF);
+            const std::uint32_t style = r.U32();
+            pen.style = static_cast<int>(style & 0xF);
+            pen.geometric = (style & 0x000F0000u) == 0x00010000u;  // PS_GEOMETRIC
+            pen.cap = PenCapOf(style);
+            pen.join = PenJoinOf(style);
             pen.width = r.U32();
             r.U32();  // brush style
             pen.color = ColorRef(r.U32());
+            // The hatch, then PS_USERSTYLE's dash and gap lengths, alternately.
+            const std::uint32_t entries = r.Left() >= 8 ? (r.U32(), r.U32()) : 0;
+            if (pen.style == kPsUserStyle && entries > 0 && entries <= 16 && r.Left() >= 4 * std::size_t{entries}) {
+                for (std::uint32_t i = 0; i < entries; ++i) pen.dashes.push_back(r.U32());
+            }
             canvas.Objects().Put(index, pen);
             return true;
         }

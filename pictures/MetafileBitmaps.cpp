@@ -158,6 +158,62 @@ std::optional<Sampled> SamplingFor(const DibFacts& facts, const MetafileCanvas::
 
 constexpr int kNoLimit = std::numeric_limits<int>::max();
 
+// A bitmap shrunk by the stretching modes that keep what they drop (SetStretchBltMode): each
+// pixel of the surface takes the source pixels that fall on it, ANDed (BLACKONWHITE, the
+// default: black on white stays), ORed (WHITEONBLACK) or averaged (HALFTONE). COLORONCOLOR
+// drops them and is left to the toolkit, as is an axis that does not shrink. `from` is the
+// part of `image` taken, `to` where it lands on the surface; both are changed to the shrunk
+// picture's.
+constexpr int kBlackOnWhite = 1, kWhiteOnBlack = 2, kHalftone = 4;
+
+LeasedImage Shrunk(const QImage& image, QRect& from, QRectF& to, int mode, WorkMeter& meter) {
+    if (mode != kBlackOnWhite && mode != kWhiteOnBlack && mode != kHalftone) return {};
+    const double left = std::floor(to.left() + 0.5), right = std::floor(to.right() + 0.5);
+    const double top = std::floor(to.top() + 0.5), bottom = std::floor(to.bottom() + 0.5);
+    const bool acrossX = right - left >= 1 && right - left < from.width();
+    const bool acrossY = bottom - top >= 1 && bottom - top < from.height();
+    if (!acrossX && !acrossY) return {};
+    const int w = acrossX ? static_cast<int>(right - left) : from.width();
+    const int h = acrossY ? static_cast<int>(bottom - top) : from.height();
+    meter.Charge(static_cast<double>(from.width()) * from.height() * 2 * work_cost::kCopiedPixel);
+    const LeasedImage source = LeasedImage::Converted(image.copy(from), QImage::Format_RGB32);
+    LeasedImage out(w, h, QImage::Format_RGB32);
+    const QImage& in = source.Image();
+    // The source columns (rows) [first[i], first[i + 1]) fall on column (row) i.
+    const auto cuts = [](int n, int count) {
+        std::vector<int> first(static_cast<std::size_t>(n) + 1);
+        for (int i = 0; i <= n; ++i) first[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<long long>(i) * count / n);
+        return first;
+    };
+    const std::vector<int> xs = acrossX ? cuts(w, in.width()) : std::vector<int>{}, ys = acrossY ? cuts(h, in.height()) : std::vector<int>{};
+    for (int y = 0; y < h; ++y) {
+        const int y0 = acrossY ? ys[static_cast<std::size_t>(y)] : y, y1 = acrossY ? std::max(ys[static_cast<std::size_t>(y) + 1], y0 + 1) : y + 1;
+        auto* line = reinterpret_cast<QRgb*>(out.Pixels().scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = acrossX ? xs[static_cast<std::size_t>(x)] : x, x1 = acrossX ? std::max(xs[static_cast<std::size_t>(x) + 1], x0 + 1) : x + 1;
+            std::uint32_t all = mode == kBlackOnWhite ? 0xFFFFFFFFu : 0;
+            unsigned long long r = 0, g = 0, b = 0, n = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const auto* row = reinterpret_cast<const QRgb*>(in.constScanLine(sy));
+                for (int sx = x0; sx < x1; ++sx) {
+                    const QRgb c = row[sx];
+                    if (mode == kBlackOnWhite) all &= c;
+                    else if (mode == kWhiteOnBlack) all |= c;
+                    r += static_cast<unsigned>(qRed(c));
+                    g += static_cast<unsigned>(qGreen(c));
+                    b += static_cast<unsigned>(qBlue(c));
+                    ++n;
+                }
+            }
+            line[x] = mode == kHalftone ? qRgb(static_cast<int>((r + n / 2) / n), static_cast<int>((g + n / 2) / n), static_cast<int>((b + n / 2) / n))
+                                        : (all | 0xFF000000u);
+        }
+    }
+    from = QRect(0, 0, w, h);
+    to = QRectF(acrossX ? left : to.left(), acrossY ? top : to.top(), acrossX ? w : to.width(), acrossY ? h : to.height());
+    return out;
+}
+
 }  // namespace
 
 namespace {
@@ -315,10 +371,11 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     if (sampling != nullptr && (sampling->rows.empty() || sampling->columns.empty())) return;  // nothing shows
     const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_, sampling);  // held while drawn
     if (pixels.IsNull()) return;
-    const QImage& image = pixels.Image();
     // Clamped before Qt sees them; a sampled picture is drawn pixel for pixel.
-    const QRect from = sampled ? image.rect() : SourcePart(src, image.width(), image.height(), bottomUp);
-    const QRectF to = sampled ? QRectF(sampled->at, image.size()) : target;
+    QRect from = sampled ? pixels.Image().rect() : SourcePart(src, pixels.Image().width(), pixels.Image().height(), bottomUp);
+    QRectF to = sampled ? QRectF(sampled->at, pixels.Image().size()) : target;
+    const LeasedImage shrunk = sampled ? LeasedImage() : Shrunk(pixels.Image(), from, to, dc_.stretchMode, meter_);
+    const QImage& image = shrunk.IsNull() ? pixels.Image() : shrunk.Image();
     // Each copy below (and the toolkit's own conversion as it draws) walks every pixel.
     const double copy = static_cast<double>(image.width()) * image.height() * work_cost::kCopiedPixel;
     Spend(copy);

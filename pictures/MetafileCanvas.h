@@ -175,10 +175,24 @@ private:
     double Scale() const;
     static bool Sane(const QPolygonF& poly);
     double PenReach() const;
+    // How the pen's width scales onto the surface, and whether it draws one pixel wide there
+    // (a cosmetic pen, or one whose width rounds to a pixel at most): such lines are drawn
+    // pixel by pixel, their style counted in pixels (CosmeticPattern: dash, gap, ...; none
+    // when solid).
+    double PenScale() const;
+    bool CosmeticPen() const;
+    std::vector<int> CosmeticPattern() const;
+    // Draws a line through `surface` (closed: back to its start) with the cosmetic pen.
+    bool CosmeticPolyline(const QPolygonF& surface, bool closed);
+    // The binary raster operation onto the painter (its state saved by the caller); false when
+    // it draws nothing (R2_NOP).
+    bool UseRop2();
     void DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how);
     void ApplyPen();
     void ApplyBrush();
     void Shape(const QPainterPath& logical, bool fill);
+    static bool HasCurves(const QPainterPath& path);
+    static QPainterPath OnPixelCentres(const QPainterPath& path);
     // The clip onto the painter before anything is drawn; false when nothing can show.
     bool UseClip();
     // Whether something within `device` (on the surface, control points and pen included) can

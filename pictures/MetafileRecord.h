@@ -22,6 +22,7 @@ public:
     MetafileRecord(const std::string& data, std::size_t start, std::size_t size) : data_(data), start_(start), size_(size) {}
     std::size_t Size() const { return size_; }
     std::size_t Pos() const { return pos_; }
+    std::size_t Left() const { return pos_ < size_ ? size_ - pos_ : 0; }
     void Seek(std::size_t pos) { pos_ = pos; }
     void Skip(std::size_t n) {
         Need(n);

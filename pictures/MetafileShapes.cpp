@@ -13,23 +13,37 @@ namespace {
 constexpr double kMaxPenWidth = 4096;
 }  // namespace
 
-// How far the pen's stroke reaches beyond the line on the surface: a wide pen costs its area.
+// How far the pen's stroke reaches beyond the line on the surface: a wide pen costs its area,
+// and a miter join may reach out to the miter limit.
 double MetafileCanvas::PenReach() const {
-    if (dc_.pen.style == 5) return 0;
-    return std::min(std::max(dc_.pen.width * Scale(), 1.0), kMaxPenWidth) / 2;
+    if (dc_.pen.style == kPsNull) return 0;
+    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    const double miter = dc_.pen.join == PenJoin::Miter ? std::max(std::min(dc_.miterLimit, 16.0), 1.0) : 1.5;
+    return width / 2 * miter;
 }
 
 void MetafileCanvas::ApplyPen() {
-    if (dc_.pen.style == 5) {
+    if (dc_.pen.style == kPsNull) {
         p_.setPen(Qt::NoPen);
         return;
     }
     QPen pen(dc_.pen.color);
-    pen.setWidthF(std::min(std::max(dc_.pen.width * Scale(), 1.0), kMaxPenWidth));
-    pen.setCosmetic(true);
+    pen.setWidthF(std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth));
+    // A wide pen of CreatePen draws solid whatever its style; a geometric one keeps its dashes.
     const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
-    pen.setStyle(dc_.pen.style >= 0 && dc_.pen.style < 5 ? styles[dc_.pen.style] : Qt::SolidLine);
-    pen.setJoinStyle(Qt::MiterJoin);
+    const bool styled = dc_.pen.geometric && dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot;
+    pen.setStyle(styled ? styles[dc_.pen.style] : Qt::SolidLine);
+    if (dc_.pen.geometric && dc_.pen.style == kPsUserStyle && !dc_.pen.dashes.empty()) {
+        QList<qreal> dashes;
+        for (double d : dc_.pen.dashes) dashes.append(std::clamp(d * PenScale(), 0.0, kMaxPenWidth) / std::max(pen.widthF(), 1.0));
+        if (dashes.size() % 2 != 0) dashes.append(dashes);
+        pen.setDashPattern(dashes);
+    }
+    pen.setCapStyle(dc_.pen.cap == PenCap::Flat ? Qt::FlatCap : dc_.pen.cap == PenCap::Square ? Qt::SquareCap : Qt::RoundCap);
+    pen.setJoinStyle(dc_.pen.join == PenJoin::Miter ? Qt::MiterJoin : dc_.pen.join == PenJoin::Bevel ? Qt::BevelJoin : Qt::RoundJoin);
+    // The system's limit is the miter's length over the width; the toolkit's counts from the
+    // join's centre.
+    pen.setMiterLimit(std::max(dc_.miterLimit, 1.0) / 2);
     p_.setPen(pen);
 }
 
@@ -88,10 +102,61 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
     SpendDashes(path);
-    ApplyPen();
-    if (fill) ApplyBrush();
-    else p_.setBrush(Qt::NoBrush);
-    p_.drawPath(path);
+    // A one-pixel pen outlines a shape of straight edges pixel by pixel, after its fill.
+    const bool curved = HasCurves(path);
+    const bool outlined = CosmeticPen() && !curved;
+    p_.save();
+    if (UseRop2()) {
+        const QPainterPath filled = OnPixelCentres(path);
+        p_.setBrush(Qt::NoBrush);
+        if (outlined || curved) p_.setPen(Qt::NoPen);
+        else ApplyPen();
+        if (fill) ApplyBrush();
+        if (fill || (!outlined && !curved)) p_.drawPath(filled);
+        if (curved && dc_.pen.style != kPsNull) {
+            // The system outlines a curve inside its box: from the first pixel to the last.
+            const QRectF box = path.controlPointRect();
+            const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+            QPainterPath outline = path;
+            if (inner.width() > 0 && inner.height() > 0)
+            {
+                const double sx = inner.width() / box.width(), sy = inner.height() / box.height();
+                outline = QTransform(sx, 0, 0, sy, inner.left() - box.left() * sx, inner.top() - box.top() * sy).map(path);
+            }
+            ApplyPen();
+            p_.setBrush(Qt::NoBrush);
+            p_.drawPath(outline);
+        }
+    }
+    p_.restore();
+    if (outlined) {
+        for (const QPolygonF& figure : path.toSubpathPolygons()) {
+            const bool closed = figure.size() > 2 && figure.isClosed();
+            CosmeticPolyline(closed ? QPolygonF(figure.mid(0, figure.size() - 1)) : figure, closed);
+        }
+    }
+}
+
+// The system's coordinates name pixels, the toolkit's the corners between them: a fill takes the
+// pixels whose centres lie inside the shape, its corners on whole pixels. The toolkit takes a
+// pixel whose centre lies on an edge as inside to the right of it: the shape stands a
+// fraction of its grid short of the centres.
+constexpr double kToCentre = 0.5 - 1.0 / 64;  // the toolkit rasterises in 64ths of a pixel
+
+QPainterPath MetafileCanvas::OnPixelCentres(const QPainterPath& path) {
+    if (HasCurves(path)) return path.translated(kToCentre, kToCentre);
+    QPainterPath snapped = path;
+    for (int i = 0; i < snapped.elementCount(); ++i) {
+        const QPainterPath::Element e = snapped.elementAt(i);
+        snapped.setElementPositionAt(i, std::floor(e.x + 0.5) + kToCentre, std::floor(e.y + 0.5) + kToCentre);
+    }
+    return snapped;
+}
+
+bool MetafileCanvas::HasCurves(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo()) return true;
+    return false;
 }
 
 void MetafileCanvas::SpendPattern(const QRectF& deviceBounds) {
@@ -105,7 +170,8 @@ void MetafileCanvas::SpendDashes(const QPainterPath& device) {
     // too, and strokes each: so many dashes as the length holds periods of the pattern (in pen
     // widths: dash 4 and 2, dot 1 and 2, dash-dot 9, dash-dot-dot 12).
     static constexpr double kPeriods[] = {0, 6, 3, 9, 12};
-    if (dc_.pen.style < 1 || dc_.pen.style > 4) return;
+    // Only a geometric pen is dashed by the toolkit; a one-pixel one is drawn pixel by pixel.
+    if (dc_.pen.style < kPsDash || dc_.pen.style > kPsDashDotDot || !dc_.pen.geometric || CosmeticPen()) return;
     const int n = device.elementCount();
     Spend(n * work_cost::kPoint);  // the walk below
     double length = 0;  // along the control points: at least as long as the curves they shape
@@ -173,11 +239,19 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     const QRectF reached = mapped.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (!UseClip() || !MayShow(reached)) return;
     SpendDrawing(reached, static_cast<std::size_t>(mapped.size()));
+    if (CosmeticPen()) {
+        CosmeticPolyline(mapped, false);
+        return;
+    }
     QPainterPath line;
     line.addPolygon(mapped);
     SpendDashes(line);
-    ApplyPen();
-    p_.drawPolyline(mapped);
+    p_.save();
+    if (UseRop2()) {
+        ApplyPen();
+        p_.drawPolyline(mapped);
+    }
+    p_.restore();
 }
 
 void MetafileCanvas::Pixel(const QPointF& at, const QColor& colour) {
@@ -255,11 +329,15 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
     if (stroke) SpendDashes(path);
-    if (stroke) ApplyPen();
-    else p_.setPen(Qt::NoPen);
-    if (fill) ApplyBrush();
-    else p_.setBrush(Qt::NoBrush);
-    p_.drawPath(path);
+    p_.save();
+    if (UseRop2()) {
+        if (stroke) ApplyPen();
+        else p_.setPen(Qt::NoPen);
+        if (fill) ApplyBrush();
+        else p_.setBrush(Qt::NoBrush);
+        p_.drawPath(path);
+    }
+    p_.restore();
 }
 
 

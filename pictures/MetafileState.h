@@ -19,14 +19,36 @@
 #include <optional>
 #include <set>
 #include <variant>
+#include <vector>
 
 // A Windows metafile's objects: a 16-bit index selects them.
 inline constexpr std::uint32_t kMaxWindowsObjects = 65'535;
 
+// The pen styles, end caps and joins (the formats' PS_ values, caps and joins shifted down).
+enum PenStyle : int { kPsSolid = 0, kPsDash = 1, kPsDot = 2, kPsDashDot = 3, kPsDashDotDot = 4, kPsNull = 5, kPsInsideFrame = 6, kPsUserStyle = 7, kPsAlternate = 8 };
+enum class PenCap : int { Round = 0, Square = 1, Flat = 2 };
+enum class PenJoin : int { Round = 0, Bevel = 1, Miter = 2 };
+
+// The cap and join a pen's style names (PS_ENDCAP_ bits 8 to 11, PS_JOIN_ bits 12 to 15).
+inline PenCap PenCapOf(std::uint32_t style) {
+    const std::uint32_t cap = (style >> 8) & 0xF;
+    return cap == 1 ? PenCap::Square : cap == 2 ? PenCap::Flat : PenCap::Round;
+}
+inline PenJoin PenJoinOf(std::uint32_t style) {
+    const std::uint32_t join = (style >> 12) & 0xF;
+    return join == 1 ? PenJoin::Bevel : join == 2 ? PenJoin::Miter : PenJoin::Round;
+}
+
 struct PenSpec {
-    int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, PS_DASHDOT 3, PS_DASHDOTDOT 4, PS_NULL 5, PS_INSIDEFRAME 6
+    int style = kPsSolid;
     double width = 1;
     QColor color = Qt::black;
+    // ExtCreatePen's: a geometric pen keeps its style at any width; its caps, its joins and the
+    // dash lengths of PS_USERSTYLE (in logical units for a geometric pen, pixels for a cosmetic one).
+    bool geometric = false;
+    PenCap cap = PenCap::Round;
+    PenJoin join = PenJoin::Round;
+    std::vector<double> dashes;
 };
 
 // A pattern brush's bitmap, tiled on the surface's pixels: RGB32, or for a monochrome brush its
@@ -64,6 +86,9 @@ struct DcState {
     QColor bkColor = Qt::white;
     bool opaque = true;
     bool winding = false;
+    int rop2 = 13;         // R2_COPYPEN: how a pen or brush meets what is there
+    int stretchMode = 1;   // BLACKONWHITE: how a shrunk bitmap keeps its pixels
+    double miterLimit = 10;
     std::uint32_t textAlign = 0;
     int mapMode = 1;  // MM_TEXT
     QPointF windowOrg{0, 0}, viewportOrg{0, 0};

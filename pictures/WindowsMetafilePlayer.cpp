@@ -8,7 +8,10 @@ namespace {
 
 PenSpec Pen(MetafileRecord& r) {
     PenSpec pen;
-    pen.style = r.U16() & 0xF;
+    const int style = r.U16();
+    pen.style = style & 0xF;
+    pen.cap = PenCapOf(static_cast<std::uint32_t>(style));
+    pen.join = PenJoinOf(static_cast<std::uint32_t>(style));
     pen.width = r.I16();
     r.I16();  // the width's unused y part
     pen.color = ColorRef(r.U32());
@@ -122,6 +125,8 @@ bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
         case WmfRecord::Eof: return false;
         case WmfRecord::SetMapMode: return true;  // the frame's mapping onto the destination stays
         case WmfRecord::SetBkMode: dc.opaque = r.U16() == 2; return true;
+        case WmfRecord::SetRop2: dc.rop2 = r.U16(); return true;
+        case WmfRecord::SetStretchBltMode: dc.stretchMode = r.U16(); return true;
         case WmfRecord::SetPolyFillMode: dc.winding = r.U16() == 2; return true;
         case WmfRecord::SetTextAlign: dc.textAlign = r.U16(); return true;
         case WmfRecord::SetTextColor: dc.textColor = ColorRef(r.U32()); return true;

@@ -16,9 +16,12 @@ packages=(
   fonts-liberation2 fonts-wine qt6-translations-l10n time
   openbox weston qt6-wayland
   dbus-x11
+  wine64 gcc-mingw-w64-x86-64
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db bash-completion
 )
 
+# wine64 and the MinGW cross compiler are there for the tests too: they build and run the GDI
+# oracle (tests/oracle), the system's own metafile player that our drawing is compared with.
 # dbus-x11 is there for the tests: with it, a program that finds no session bus can autolaunch
 # one (and write below the home folder), which the program must not do.
 

@@ -740,14 +740,6 @@ std::string Placeable(const std::string& records, bool goodChecksum = true, int 
     return h.b + meta.b + records + eof.b;
 }
 
-std::string WmfRecord(int function, const std::vector<int>& words) {
-    Out r;
-    r.u32(3 + static_cast<std::uint32_t>(words.size()));
-    r.u16(function);
-    for (int w : words) r.u16(w);
-    return r.b;
-}
-
 // An enhanced metafile is recognised by its type and signature; one that ends inside its
 // header ends before a block the reader needs.
 TEST(EnhancedMetafile, AHeaderCutShortIsAReadError) {

@@ -11,22 +11,6 @@
 
 namespace {
 
-std::string WmfRecord(int function, const std::vector<int>& words) {
-    ByteWriter r;
-    r.u32(3 + static_cast<std::uint32_t>(words.size()));
-    r.u16(function);
-    for (int w : words) r.u16(w);
-    return r.b;
-}
-
-std::string EmfRecord(std::uint32_t type, const std::vector<std::uint32_t>& params) {
-    ByteWriter r;
-    r.u32(type);
-    r.u32(8 + 4 * static_cast<std::uint32_t>(params.size()));
-    for (std::uint32_t p : params) r.u32(p);
-    return r.b;
-}
-
 // A pseudo-random zig-zag across the frame: every edge crosses most rows.
 std::vector<int> ZigZag(std::size_t points, int width, int height) {
     std::vector<int> xy;
@@ -118,6 +102,22 @@ void PatchJpegSize(std::string& jpeg, int width, int height) {
 }
 
 }  // namespace
+
+std::string WmfRecord(int function, const std::vector<int>& words) {
+    ByteWriter r;
+    r.u32(3 + static_cast<std::uint32_t>(words.size()));
+    r.u16(function);
+    for (int w : words) r.u16(w);
+    return r.b;
+}
+
+std::string EmfRecord(std::uint32_t type, const std::vector<std::uint32_t>& params) {
+    ByteWriter r;
+    r.u32(type);
+    r.u32(8 + 4 * static_cast<std::uint32_t>(params.size()));
+    for (std::uint32_t p : params) r.u32(p);
+    return r.b;
+}
 
 std::string PlaceableMetafile(const std::string& records, int right, int bottom, int unitsPerInch) {
     ByteWriter h;

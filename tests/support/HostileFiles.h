@@ -29,6 +29,10 @@ struct ByteWriter {
     void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
 };
 
+// One record of a Windows metafile (its 16-bit words) and of an enhanced metafile (its 32-bit
+// values), with the size each format puts before them.
+std::string WmfRecord(int function, const std::vector<int>& words);
+std::string EmfRecord(std::uint32_t type, const std::vector<std::uint32_t>& params);
 // A placeable Windows metafile around `records` (frame 0..right x 0..bottom, `unitsPerInch`).
 std::string PlaceableMetafile(const std::string& records, int right = 1000, int bottom = 500, int unitsPerInch = 1000);
 // An enhanced metafile around `records`, with a frame of `width` x `height` pixels.

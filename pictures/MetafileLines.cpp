@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// Lines as the system draws them with a pen one pixel wide: its own choice of pixels, the last
+// pixel of a line left out, and the pen's style counted in pixels along the line; and how a pen
+// or a brush meets what is there (the binary raster operation).
+#include "MetafileCanvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Dash and gap lengths in pixels of the cosmetic styles, as the system draws them.
+constexpr std::array<int, 2> kDash{18, 6};
+constexpr std::array<int, 2> kDot{3, 3};
+constexpr std::array<int, 4> kDashDot{9, 6, 3, 6};
+constexpr std::array<int, 6> kDashDotDot{9, 3, 3, 3, 3, 3};
+constexpr std::array<int, 2> kAlternate{1, 1};
+
+long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+
+}  // namespace
+
+std::vector<int> MetafileCanvas::CosmeticPattern() const {
+    switch (dc_.pen.style) {
+        case kPsDash: return {kDash.begin(), kDash.end()};
+        case kPsDot: return {kDot.begin(), kDot.end()};
+        case kPsDashDot: return {kDashDot.begin(), kDashDot.end()};
+        case kPsDashDotDot: return {kDashDotDot.begin(), kDashDotDot.end()};
+        case kPsAlternate: return {kAlternate.begin(), kAlternate.end()};
+        case kPsUserStyle: {
+            std::vector<int> pattern;
+            for (double d : dc_.pen.dashes) pattern.push_back(static_cast<int>(std::clamp(d, 1.0, 4096.0)));
+            if (pattern.size() % 2 != 0) pattern.insert(pattern.end(), pattern.begin(), pattern.end());  // an odd list runs twice
+            return pattern;
+        }
+        default: return {};
+    }
+}
+
+double MetafileCanvas::PenScale() const {
+    // A pen's width is scaled as x is ([MS-WMF]: the width is in logical units along x).
+    const QTransform t = Full();
+    return std::hypot(t.m11(), t.m12());
+}
+
+bool MetafileCanvas::CosmeticPen() const {
+    if (dc_.pen.style == kPsNull) return false;
+    if (dc_.pen.style == kPsAlternate) return true;
+    if (dc_.pen.geometric) return false;
+    return dc_.pen.width <= 0 || std::lround(dc_.pen.width * PenScale()) <= 1;
+}
+
+bool MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
+    if (surface.size() < 2) return true;
+    std::vector<QPoint> at;
+    at.reserve(static_cast<std::size_t>(surface.size()) + 1);
+    for (const QPointF& p : surface) at.emplace_back(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
+    if (closed) at.push_back(at.front());
+    const std::vector<int> pattern = CosmeticPattern();
+    long long period = 0;
+    for (int d : pattern) period += d;
+    const QRect shown = SurfaceBounds().toAlignedRect().adjusted(-1, -1, 1, 1);
+    std::vector<QPoint> ink, gaps;
+    long long phase = 0;  // pixels of the pattern passed, over the segments of the call
+    for (std::size_t s = 1; s < at.size(); ++s) {
+        const QPoint a = at[s - 1], b = at[s];
+        const long long dx = b.x() - a.x(), dy = b.y() - a.y();
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const long long n = std::max(std::abs(dx), std::abs(dy));
+        if (n == 0) continue;
+        const long long step = (xMajor ? dx : dy) > 0 ? 1 : -1;
+        const long long d = xMajor ? dy : dx;
+        // Only the steps whose pixel can lie on the surface are walked.
+        const long long origin = xMajor ? a.x() : a.y();
+        const long long lo = xMajor ? shown.left() : shown.top(), hi = xMajor ? shown.right() : shown.bottom();
+        long long first = step > 0 ? lo - origin : origin - hi, last = step > 0 ? hi - origin : origin - lo;
+        first = std::max(first, 0LL);
+        last = std::min(last, n - 1);
+        if (first <= last) {
+            Spend(static_cast<double>(last - first + 1) * work_cost::kPixel);
+            for (long long i = first; i <= last; ++i) {
+                // The minor coordinate rounded to the nearest pixel, a tie to the lower one.
+                const long long minor = (xMajor ? a.y() : a.x()) + CeilDiv(2 * i * d - n, 2 * n);
+                const QPoint p = xMajor ? QPoint(static_cast<int>(origin + step * i), static_cast<int>(minor))
+                                        : QPoint(static_cast<int>(minor), static_cast<int>(origin + step * i));
+                if (!shown.contains(p)) continue;
+                bool on = true;
+                if (period > 0) {
+                    long long k = (phase + i) % period;
+                    std::size_t part = 0;
+                    while (k >= pattern[part]) k -= pattern[part++];
+                    on = part % 2 == 0;
+                }
+                (on ? ink : gaps).push_back(p);
+            }
+        }
+        phase = (phase + n) % std::max(period, 1LL);
+    }
+    if (ink.empty() && gaps.empty()) return true;
+    p_.save();
+    if (!UseRop2()) {
+        p_.restore();
+        return true;
+    }
+    p_.setBrush(Qt::NoBrush);
+    if (!gaps.empty() && dc_.opaque) {
+        p_.setPen(QPen(dc_.bkColor, 1));
+        p_.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
+    }
+    if (!ink.empty()) {
+        p_.setPen(QPen(dc_.pen.color, 1));
+        p_.drawPoints(ink.data(), static_cast<int>(ink.size()));
+    }
+    p_.restore();
+    return true;
+}
+
+bool MetafileCanvas::UseRop2() {
+    static constexpr std::array<QPainter::CompositionMode, 17> kModes{
+        QPainter::CompositionMode_SourceOver,
+        QPainter::RasterOp_ClearDestination,           // R2_BLACK
+        QPainter::RasterOp_NotSourceAndNotDestination, // R2_NOTMERGEPEN
+        QPainter::RasterOp_NotSourceAndDestination,    // R2_MASKNOTPEN
+        QPainter::RasterOp_NotSource,                  // R2_NOTCOPYPEN
+        QPainter::RasterOp_SourceAndNotDestination,    // R2_MASKPENNOT
+        QPainter::RasterOp_NotDestination,             // R2_NOT
+        QPainter::RasterOp_SourceXorDestination,       // R2_XORPEN
+        QPainter::RasterOp_NotSourceOrNotDestination,  // R2_NOTMASKPEN
+        QPainter::RasterOp_SourceAndDestination,       // R2_MASKPEN
+        QPainter::RasterOp_NotSourceXorDestination,    // R2_NOTXORPEN
+        QPainter::CompositionMode_Destination,         // R2_NOP
+        QPainter::RasterOp_NotSourceOrDestination,     // R2_MERGENOTPEN
+        QPainter::CompositionMode_SourceOver,          // R2_COPYPEN
+        QPainter::RasterOp_SourceOrNotDestination,     // R2_MERGEPENNOT
+        QPainter::RasterOp_SourceOrDestination,        // R2_MERGEPEN
+        QPainter::RasterOp_SetDestination,             // R2_WHITE
+    };
+    const int rop = dc_.rop2 >= 1 && dc_.rop2 <= 16 ? dc_.rop2 : 13;
+    if (rop == 11) return false;  // R2_NOP leaves everything as it is
+    p_.setCompositionMode(kModes[static_cast<std::size_t>(rop)]);
+    return true;
+}

@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: MIT
+// Our metafile drawing against the system's own GDI (gdi-oracle.exe under Wine): small files,
+// one for each of the GDI's raster rules, and the corpus of metafiles the tests keep, each
+// compared pixel for pixel outside text.
+#include "MetafileGraphic.h"
+#include "Rect.h"
+
+#include "support/GdiOracle.h"
+#include "support/HostileFiles.h"
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+constexpr QRgb kBackground = 0xFF073856;
+
+GdiOracle* Oracle() {
+    std::string why;
+    GdiOracle* oracle = GdiOracle::Find(&why);
+    if (oracle == nullptr) std::cout << why << '\n';
+    return oracle;
+}
+
+QImage Ours(const std::string& bytes, int width, int height) {
+    QImage area(width, height, QImage::Format_RGB32);
+    area.fill(kBackground);
+    try {
+        TMetafile m;
+        m.LoadFromBytes(bytes);
+        m.Draw(area, TRect{0, 0, width, height}, true);
+    } catch (const std::exception&) {
+    }
+    return area;
+}
+
+// --- small files, one rule each, played one device pixel to one pixel of the area -----------
+
+// Record numbers of the enhanced format.
+enum Emr : std::uint32_t {
+    kSetBkMode = 18, kSetRop2 = 20, kSetStretchBltMode = 21, kSetBkColor = 25, kMoveTo = 27, kSelectObject = 37,
+    kCreatePen = 38, kCreateBrush = 39, kEllipse = 42, kRectangle = 43, kLineTo = 54, kStretchDIBits = 81,
+    kPolygon16 = 86, kPolyline16 = 87, kExtCreatePen = 95,
+};
+constexpr std::uint32_t kNullPen = 0x80000008, kNullBrush = 0x80000005;
+constexpr int kW = 100, kH = 50;  // the frame, in device pixels, and the area
+
+struct Picture {
+    std::string records;
+    std::uint32_t count = 0;
+    Picture& R(std::uint32_t type, std::vector<std::uint32_t> params) {
+        records += EmfRecord(type, params);
+        ++count;
+        return *this;
+    }
+    Picture& Pen(std::uint32_t style, std::uint32_t width, std::uint32_t colour) {
+        return R(kCreatePen, {1, style, width, 0, colour}).R(kSelectObject, {1});
+    }
+    Picture& Brush(std::uint32_t colour) { return R(kCreateBrush, {2, 0, colour, 0}).R(kSelectObject, {2}); }
+    Picture& Line(int x0, int y0, int x1, int y1) {
+        return R(kMoveTo, {static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0)})
+            .R(kLineTo, {static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1)});
+    }
+    Picture& Points(std::uint32_t type, const std::vector<int>& xy) {
+        std::vector<std::uint32_t> p{0, 0, kW, kH, static_cast<std::uint32_t>(xy.size() / 2)};
+        for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
+            p.push_back((static_cast<std::uint32_t>(xy[i]) & 0xFFFF) | (static_cast<std::uint32_t>(xy[i + 1]) << 16));
+        return R(type, p);
+    }
+    std::string Bytes() const { return EnhancedMetafile(records, count, kW, kH); }
+};
+
+// A 1-bit DIB of `w` x `h` with black rules (index 0) every `every` columns on white, stretched
+// over the area by StretchDIBits.
+Picture& Rules(Picture& p, int w, int h, int every) {
+    const int stride = ((w + 31) / 32) * 4;
+    std::string bits(static_cast<std::size_t>(stride) * h, '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x % every != 0) bits[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+    ByteWriter bmi;
+    bmi.u32(40); bmi.i32(w); bmi.i32(h); bmi.u16(1); bmi.u16(1); bmi.u32(0); bmi.u32(static_cast<std::uint32_t>(bits.size()));
+    bmi.u32(0); bmi.u32(0); bmi.u32(2); bmi.u32(0);
+    bmi.u32(0x000000); bmi.u32(0xFFFFFF);
+    std::vector<std::uint32_t> params{0, 0, kW, kH, 0, 0, 0, 0, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                                      80, static_cast<std::uint32_t>(bmi.b.size()), 80 + static_cast<std::uint32_t>(bmi.b.size()),
+                                      static_cast<std::uint32_t>(bits.size()), 0, 0x00CC0020, kW, kH};
+    const std::string words = bmi.b + bits;
+    for (std::size_t i = 0; i < words.size(); i += 4) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, words.data() + i, std::min<std::size_t>(4, words.size() - i));
+        params.push_back(v);
+    }
+    return p.R(kStretchDIBits, params);
+}
+
+struct RuleCase {
+    const char* name;
+    Picture picture;
+    double floor;  // the least share of inked pixels where we agree with the system; only rises
+    const char* oracleWrong = nullptr;  // why the oracle is not followed here, where it is not
+};
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<RuleCase> RuleCases() {
+    std::vector<RuleCase> cases;
+    const auto add = [&cases](const char* name, double floor, const std::function<void(Picture&)>& make, const char* oracleWrong = nullptr) {
+        Picture p;
+        make(p);
+        cases.push_back({name, p, floor, oracleWrong});
+    };
+    const std::uint32_t red = 0x0000FF, white = 0xFFFFFF;
+    add("a solid line leaves out its last pixel", 1.0, [&](Picture& p) { p.Pen(0, 0, white).Line(5, 5, 90, 40).Line(90, 5, 10, 45).Line(5, 20, 95, 20); });
+    for (std::uint32_t style = 1; style <= 4; ++style) {
+        static const char* names[] = {"", "dashes", "dots", "dash-dot", "dash-dot-dot"};
+        add(names[style], 1.0, [&, style](Picture& p) {
+            p.R(kSetBkMode, {1}).Pen(style, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45);
+            p.Points(kPolyline16, {3, 20, 50, 20, 50, 30, 97, 30});
+        });
+    }
+    add("dots on an opaque background", 1.0, [&](Picture& p) { p.R(kSetBkMode, {2}).R(kSetBkColor, {red}).Pen(2, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45); });
+    add("a wide pen is solid whatever its style, with round ends", 0.91, [&](Picture& p) {
+        p.R(kCreatePen, {1, 1, 3, 0, white}).R(kSelectObject, {1}).Line(5, 10, 95, 10).Line(10, 20, 80, 45);
+    });
+    add("an alternate cosmetic pen", 1.0, [&](Picture& p) {
+        p.R(kSetBkMode, {1}).R(kExtCreatePen, {1, 0, 0, 0, 0, 8, 1, 0, white, 0, 0}).R(kSelectObject, {1}).Line(3, 5, 97, 5).Line(3, 10, 60, 45);
+    });
+    add("a user-styled cosmetic pen", 0, [&](Picture& p) {
+        p.R(kSetBkMode, {1}).R(kExtCreatePen, {3, 0, 0, 0, 0, 7, 1, 0, white, 0, 4, 5, 2, 1, 3}).R(kSelectObject, {3}).Line(3, 15, 97, 40);  // 5, 2, 1, 3
+    }, "draws the first 15 pixels and then nothing; [MS-EMF] gives the lengths in pixels for a cosmetic pen");
+    add("rectangles and ellipses, outlined and filled", 0.96, [&](Picture& p) {
+        p.Pen(0, 0, white).Brush(red).R(kRectangle, {5, 5, 30, 20}).R(kEllipse, {40, 5, 70, 25});
+        p.R(kSelectObject, {kNullPen}).R(kRectangle, {5, 30, 30, 45}).R(kEllipse, {40, 30, 70, 47});
+        p.Pen(0, 0, white).R(kSelectObject, {kNullBrush}).R(kRectangle, {75, 5, 95, 45});
+    });
+    add("a polygon filled at the pixels' centres", 0.99, [&](Picture& p) {
+        p.R(kSelectObject, {kNullPen}).Brush(red).Points(kPolygon16, {5, 5, 60, 12, 30, 45, 95, 40, 70, 3});
+    });
+    add("a pen XORed onto a fill", 0.99, [&](Picture& p) {
+        p.R(kSelectObject, {kNullPen}).Brush(red).R(kRectangle, {0, 0, 60, 50}).R(kSetRop2, {7}).Pen(0, 3, white).Line(5, 25, 95, 25);  // R2_XORPEN
+    });
+    add("black rules shrunk by the default mode stay", 1.0, [&](Picture& p) { Rules(p, 400, 8, 4); });
+    add("black rules shrunk colour on colour", 1.0, [&](Picture& p) { Rules(p.R(kSetStretchBltMode, {3}), 400, 8, 4); });
+    add("black rules shrunk white on black", 1.0, [&](Picture& p) { Rules(p.R(kSetStretchBltMode, {2}), 400, 8, 4); });
+    add("black rules shrunk in halftone", 0, [&](Picture& p) { Rules(p.R(kSetStretchBltMode, {4}), 400, 8, 4); },
+        "ANDs the pixels as BLACKONWHITE does; HALFTONE averages them");
+    return cases;
+}
+
+class GdiRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(GdiRules, AgreeWithTheSystem) {
+    GdiOracle* oracle = Oracle();
+    if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
+    const RuleCase& c = GetParam();
+    const std::string bytes = c.picture.Bytes();
+    const auto theirs = oracle->PlayBytes({bytes}, false, kW, kH);
+    ASSERT_TRUE(theirs[0].has_value());
+    const QImage ours = Ours(bytes, kW, kH);
+    const double share = InkAgreement(ours, *theirs[0], kBackground, 0);
+    std::cout << c.name << ": " << share << (c.oracleWrong != nullptr ? std::string(" (the oracle ") + c.oracleWrong + ")" : "") << '\n';
+    const std::string dir = std::string(GENERATED_DIR) + "/gdi-rules/";
+    std::filesystem::create_directories(dir);
+    ours.save(QString::fromStdString(dir + c.name + ".ours.png"));
+    theirs[0]->save(QString::fromStdString(dir + c.name + ".gdi.png"));
+    EXPECT_GE(share, c.floor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, GdiRules, ::testing::ValuesIn(RuleCases()), [](const ::testing::TestParamInfo<RuleCase>& param) {
+    std::string n;
+    for (const char* s = param.param.name; *s != '\0'; ++s) n += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+    return n;
+});
+
+// The documented rules on our own drawing, oracle or not: the cosmetic styles' lengths in
+// pixels, running on across the segments of one call and starting again with the next call;
+// the last pixel of a line left out; HALFTONE averaging what it shrinks.
+TEST(GdiRules, CosmeticStylesAndStretchModesFollowTheRules) {
+    const std::uint32_t white = 0xFFFFFF;
+    const auto row = [](const QImage& area, int y, int from, int to) {
+        std::string s;
+        for (int x = from; x < to; ++x) s += area.pixel(x, y) == 0xFFFFFFFFu ? '#' : area.pixel(x, y) == 0xFFFF0000u ? 'r' : '.';
+        return s;
+    };
+    struct Case {
+        std::uint32_t style;
+        const char* drawn;  // x from 3 to 40 on a line from 3 to 40: the last pixel left out
+    };
+    for (const Case& c : std::vector<Case>{{0, "#####################################."},
+                                           {1, "##################......#############."},
+                                           {2, "###...###...###...###...###...###...#."},
+                                           {3, "#########......###......#########....."},
+                                           {4, "#########...###...###...#########...#."}}) {
+        Picture p;
+        p.R(kSetBkMode, {1}).Pen(c.style, 0, white).Line(3, 5, 40, 5);
+        EXPECT_EQ(row(Ours(p.Bytes(), kW, kH), 5, 3, 41), c.drawn) << "style " << c.style;
+    }
+    Picture p;  // two calls: the second starts its dash again; gaps opaque in red
+    p.R(kSetBkMode, {2}).R(kSetBkColor, {0x0000FF}).Pen(1, 0, white).Line(3, 5, 30, 5).R(kLineTo, {60, 5});
+    EXPECT_EQ(row(Ours(p.Bytes(), kW, kH), 5, 3, 61), "##################rrrrrr#####################rrrrrr######.");
+    Picture halftone;
+    Rules(halftone.R(kSetStretchBltMode, {4}), 400, 8, 4);
+    const QRgb grey = Ours(halftone.Bytes(), kW, kH).pixel(10, 10);
+    EXPECT_NEAR(qRed(grey), 191, 1);  // one black pixel in four
+}
+
+// --- the corpus -------------------------------------------------------------------------------
+
+// Our drawing of a file; with PIGMENTO_GDI_RENDER, another pigmento-render's (an earlier
+// build's, to compare side by side).
+QImage OursOrTheirs(const std::string& bytes) {
+    const char* render = std::getenv("PIGMENTO_GDI_RENDER");
+    if (render == nullptr || *render == '\0') return Ours(bytes, 521, 249);
+    const std::string dir = std::string(GENERATED_DIR) + "/gdi-corpus";
+    std::filesystem::create_directories(dir);
+    // The reader is chosen by the name's extension.
+    const bool placeable = bytes.size() >= 4 && static_cast<unsigned char>(bytes[0]) == 0xD7 && static_cast<unsigned char>(bytes[1]) == 0xCD;
+    const std::string in = dir + "/in-" + std::to_string(getpid()) + (placeable ? ".wmf" : ".emf"), out = in + ".ppm";
+    std::ofstream(in, std::ios::binary) << bytes;
+    RunProcess({render, in, out});
+    QImage drawn(QString::fromStdString(out));
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+    if (drawn.isNull()) {
+        drawn = QImage(521, 249, QImage::Format_RGB32);
+        drawn.fill(kBackground);
+    }
+    return drawn;
+}
+
+// Every metafile the tests keep (the fuzzers' seeds), and with PIGMENTO_GDI_CORPUS the files
+// of that folder too (bench/gdi-corpus.sh: real files from other producers): the share of
+// inked pixels outside text where we draw as the system does, worst first. No file may fall
+// below its floor; a file the oracle cannot play, or plays plainly wrong, says why.
+struct CorpusFloor {
+    const char* file;
+    double floor;
+    const char* oracleWrong;
+};
+const std::vector<CorpusFloor>& CorpusFloors() {
+    static const std::vector<CorpusFloor> floors = {
+        {"blits-brushes-text.emf", 0.40, nullptr},
+        {"clips-paths-text.emf", 0.91, nullptr},
+        {"shapes.emf", 0.98, nullptr},
+        {"shapes.wmf", 0.44, nullptr},
+        {"sub-pixel-shrunk-bitmap.emf", 1.0, nullptr},
+        {"top-down-height-of-minus-2-31.emf", 0, nullptr},
+        {"turned-stretched-text.emf", 0, "fails on the file: Wine's player takes the process down with a page fault"},
+    };
+    return floors;
+}
+
+TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
+    GdiOracle* oracle = Oracle();
+    if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> dirs{FUZZ_CORPUS_DIR "/metafile"};
+    if (const char* more = std::getenv("PIGMENTO_GDI_CORPUS"); more != nullptr && *more != '\0') dirs.push_back(more);
+    for (const std::string& dir : dirs)
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> bytes;
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        bytes.push_back(WithoutText(s.str()));
+    }
+    const auto theirs = oracle->PlayBytes(bytes, true);
+    std::vector<std::pair<double, std::string>> shares;
+    // -1: the oracle failed on the file; -2: it drew nothing where we draw (Wine's player
+    // draws nothing of many placeable files of one producer): neither counts in the summary.
+    const auto blank = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) | 0xFF000000u) != kBackground) return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        double share = -1;
+        if (theirs[i]) {
+            const QImage ours = OursOrTheirs(bytes[i]);
+            share = blank(*theirs[i]) && !blank(ours) ? -2 : InkAgreement(ours, *theirs[i], kBackground);
+        }
+        shares.push_back({share, files[i].filename().string()});
+    }
+    std::sort(shares.begin(), shares.end());
+    std::vector<double> played;
+    for (const auto& [share, name] : shares) {
+        const auto floor = std::find_if(CorpusFloors().begin(), CorpusFloors().end(), [&](const CorpusFloor& f) { return name == f.file; });
+        std::cout << std::fixed << std::setprecision(3) << share << "  " << name;
+        if (floor != CorpusFloors().end() && floor->oracleWrong != nullptr) std::cout << "  (the oracle " << floor->oracleWrong << ")";
+        std::cout << '\n';
+        if (share >= 0) played.push_back(share);
+        if (floor != CorpusFloors().end()) {
+            EXPECT_GE(share < 0 ? 0 : share, floor->floor) << name;
+        }
+    }
+    if (!played.empty()) {
+        std::sort(played.begin(), played.end());
+        const auto atLeast90 = std::count_if(played.begin(), played.end(), [](double v) { return v >= 0.90; });
+        std::cout << "files " << shares.size() << ", played " << played.size() << ", median " << played[played.size() / 2] << ", at 0.90 or more "
+                  << static_cast<double>(atLeast90) / static_cast<double>(played.size()) << '\n';
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
