@@ -175,17 +175,18 @@ LeasedImage Shrunk(const QImage& image, QRect& from, QRectF& to, int mode, WorkM
     if (!acrossX && !acrossY) return {};
     const int w = acrossX ? static_cast<int>(right - left) : from.width();
     const int h = acrossY ? static_cast<int>(bottom - top) : from.height();
-    meter.Charge(static_cast<double>(from.width()) * from.height() * 2 * work_cost::kCopiedPixel);
-    const LeasedImage source = LeasedImage::Converted(image.copy(from), QImage::Format_RGB32);
+    meter.Charge((static_cast<double>(image.width()) * image.height() + static_cast<double>(from.width()) * from.height()) * work_cost::kCopiedPixel);
+    const LeasedImage source = LeasedImage::Converted(image, QImage::Format_RGB32);
     LeasedImage out(w, h, QImage::Format_RGB32);
     const QImage& in = source.Image();
+    const int fx = from.x(), fy = from.y();
     // The source columns (rows) [first[i], first[i + 1]) fall on column (row) i.
     const auto cuts = [](int n, int count) {
         std::vector<int> first(static_cast<std::size_t>(n) + 1);
         for (int i = 0; i <= n; ++i) first[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<long long>(i) * count / n);
         return first;
     };
-    const std::vector<int> xs = acrossX ? cuts(w, in.width()) : std::vector<int>{}, ys = acrossY ? cuts(h, in.height()) : std::vector<int>{};
+    const std::vector<int> xs = acrossX ? cuts(w, from.width()) : std::vector<int>{}, ys = acrossY ? cuts(h, from.height()) : std::vector<int>{};
     for (int y = 0; y < h; ++y) {
         const int y0 = acrossY ? ys[static_cast<std::size_t>(y)] : y, y1 = acrossY ? std::max(ys[static_cast<std::size_t>(y) + 1], y0 + 1) : y + 1;
         auto* line = reinterpret_cast<QRgb*>(out.Pixels().scanLine(y));
@@ -194,9 +195,9 @@ LeasedImage Shrunk(const QImage& image, QRect& from, QRectF& to, int mode, WorkM
             std::uint32_t all = mode == kBlackOnWhite ? 0xFFFFFFFFu : 0;
             unsigned long long r = 0, g = 0, b = 0, n = 0;
             for (int sy = y0; sy < y1; ++sy) {
-                const auto* row = reinterpret_cast<const QRgb*>(in.constScanLine(sy));
+                const auto* row = reinterpret_cast<const QRgb*>(in.constScanLine(fy + sy));
                 for (int sx = x0; sx < x1; ++sx) {
-                    const QRgb c = row[sx];
+                    const QRgb c = row[fx + sx];
                     if (mode == kBlackOnWhite) all &= c;
                     else if (mode == kWhiteOnBlack) all |= c;
                     r += static_cast<unsigned>(qRed(c));

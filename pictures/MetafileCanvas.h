@@ -182,6 +182,9 @@ private:
     double PenScale() const;
     bool CosmeticPen() const;
     std::vector<int> CosmeticPattern() const;
+    QList<qreal> UserDashes() const;
+    // Pays for the outline the toolkit strokes a wide pen into, and leases its memory.
+    MemoryLease LeaseStroke(std::size_t elements);
     // Draws a line through `surface` (closed: back to its start) with the cosmetic pen.
     bool CosmeticPolyline(const QPolygonF& surface, bool closed);
     // The binary raster operation onto the painter (its state saved by the caller); false when

@@ -62,7 +62,27 @@ bool MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
     long long period = 0;
     for (int d : pattern) period += d;
     const QRect shown = SurfaceBounds().toAlignedRect().adjusted(-1, -1, 1, 1);
+    p_.save();
+    if (!UseRop2()) {
+        p_.restore();
+        return true;
+    }
+    p_.setBrush(Qt::NoBrush);
+    // The pixels go to the painter a batch at a time, so that a long line holds little.
     std::vector<QPoint> ink, gaps;
+    constexpr std::size_t kBatch = 4096;
+    const auto flush = [&] {
+        if (!gaps.empty() && dc_.opaque) {
+            p_.setPen(QPen(dc_.bkColor, 1));
+            p_.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
+        }
+        if (!ink.empty()) {
+            p_.setPen(QPen(dc_.pen.color, 1));
+            p_.drawPoints(ink.data(), static_cast<int>(ink.size()));
+        }
+        ink.clear();
+        gaps.clear();
+    };
     long long phase = 0;  // pixels of the pattern passed, over the segments of the call
     for (std::size_t s = 1; s < at.size(); ++s) {
         const QPoint a = at[s - 1], b = at[s];
@@ -94,25 +114,12 @@ bool MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
                     on = part % 2 == 0;
                 }
                 (on ? ink : gaps).push_back(p);
+                if (ink.size() + gaps.size() >= kBatch) flush();
             }
         }
         phase = (phase + n) % std::max(period, 1LL);
     }
-    if (ink.empty() && gaps.empty()) return true;
-    p_.save();
-    if (!UseRop2()) {
-        p_.restore();
-        return true;
-    }
-    p_.setBrush(Qt::NoBrush);
-    if (!gaps.empty() && dc_.opaque) {
-        p_.setPen(QPen(dc_.bkColor, 1));
-        p_.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
-    }
-    if (!ink.empty()) {
-        p_.setPen(QPen(dc_.pen.color, 1));
-        p_.drawPoints(ink.data(), static_cast<int>(ink.size()));
-    }
+    flush();
     p_.restore();
     return true;
 }

@@ -33,18 +33,25 @@ void MetafileCanvas::ApplyPen() {
     const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
     const bool styled = dc_.pen.geometric && dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot;
     pen.setStyle(styled ? styles[dc_.pen.style] : Qt::SolidLine);
-    if (dc_.pen.geometric && dc_.pen.style == kPsUserStyle && !dc_.pen.dashes.empty()) {
-        QList<qreal> dashes;
-        for (double d : dc_.pen.dashes) dashes.append(std::clamp(d * PenScale(), 0.0, kMaxPenWidth) / std::max(pen.widthF(), 1.0));
-        if (dashes.size() % 2 != 0) dashes.append(dashes);
-        pen.setDashPattern(dashes);
-    }
+    if (const QList<qreal> dashes = UserDashes(); !dashes.isEmpty()) pen.setDashPattern(dashes);
     pen.setCapStyle(dc_.pen.cap == PenCap::Flat ? Qt::FlatCap : dc_.pen.cap == PenCap::Square ? Qt::SquareCap : Qt::RoundCap);
     pen.setJoinStyle(dc_.pen.join == PenJoin::Miter ? Qt::MiterJoin : dc_.pen.join == PenJoin::Bevel ? Qt::BevelJoin : Qt::RoundJoin);
     // The system's limit is the miter's length over the width; the toolkit's counts from the
     // join's centre.
     pen.setMiterLimit(std::max(dc_.miterLimit, 1.0) / 2);
     p_.setPen(pen);
+}
+
+// The toolkit strokes a wide pen into an outline of its own, two sides a segment and a curve
+// for each round join and cap: its memory is leased before it is made.
+// A round join or cap is flattened as a curve of the pen's radius: the more points the wider.
+MemoryLease MetafileCanvas::LeaseStroke(std::size_t elements) {
+    if (dc_.pen.style == kPsNull || CosmeticPen()) return {};
+    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    const bool round = dc_.pen.join == PenJoin::Round || dc_.pen.cap == PenCap::Round;
+    const double perElement = 4 + (round ? 4 * std::min(512.0, 1 + 4 * std::ceil(std::sqrt(2 * width + 1))) : 0);
+    Spend(static_cast<double>(elements + 1) * perElement * work_cost::kPoint);
+    return MemoryLease(picture_memory::Bytes(elements + 1, static_cast<std::size_t>(perElement) * 2 * sizeof(QPainterPath::Element)));
 }
 
 void MetafileCanvas::ApplyBrush() {
@@ -102,6 +109,7 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
     SpendDashes(path);
+    const MemoryLease stroke = LeaseStroke(static_cast<std::size_t>(path.elementCount()));
     // A one-pixel pen outlines a shape of straight edges pixel by pixel, after its fill.
     const bool curved = HasCurves(path);
     const bool outlined = CosmeticPen() && !curved;
@@ -165,13 +173,28 @@ void MetafileCanvas::SpendPattern(const QRectF& deviceBounds) {
     Spend(std::max(drawn.width(), 1.0) * std::max(drawn.height(), 1.0) * (work_cost::kPatternPixel - work_cost::kPixel));
 }
 
+// A geometric pen's own dash and gap lengths, in its widths as the toolkit takes them; each at
+// least a pixel long. None for any other pen.
+QList<qreal> MetafileCanvas::UserDashes() const {
+    QList<qreal> dashes;
+    if (!dc_.pen.geometric || dc_.pen.style != kPsUserStyle || dc_.pen.dashes.empty()) return dashes;
+    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    for (double d : dc_.pen.dashes) dashes.append(std::clamp(d * PenScale(), 1.0, kMaxPenWidth) / width);
+    if (dashes.size() % 2 != 0) dashes.append(dashes);
+    return dashes;
+}
+
 void MetafileCanvas::SpendDashes(const QPainterPath& device) {
     // The toolkit cuts a dashed line into its dashes along all of its length, off the surface
     // too, and strokes each: so many dashes as the length holds periods of the pattern (in pen
     // widths: dash 4 and 2, dot 1 and 2, dash-dot 9, dash-dot-dot 12).
     static constexpr double kPeriods[] = {0, 6, 3, 9, 12};
     // Only a geometric pen is dashed by the toolkit; a one-pixel one is drawn pixel by pixel.
-    if (dc_.pen.style < kPsDash || dc_.pen.style > kPsDashDotDot || !dc_.pen.geometric || CosmeticPen()) return;
+    if (!dc_.pen.geometric || CosmeticPen()) return;
+    double period = 0;
+    if (dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot) period = kPeriods[dc_.pen.style];
+    for (qreal d : UserDashes()) period += d;
+    if (period <= 0) return;
     const int n = device.elementCount();
     Spend(n * work_cost::kPoint);  // the walk below
     double length = 0;  // along the control points: at least as long as the curves they shape
@@ -179,7 +202,8 @@ void MetafileCanvas::SpendDashes(const QPainterPath& device) {
         const QPainterPath::Element a = device.elementAt(i - 1), b = device.elementAt(i);
         if (!b.isMoveTo()) length += std::hypot(b.x - a.x, b.y - a.y);
     }
-    const double dashes = length / (kPeriods[dc_.pen.style] * std::max(PenReach() * 2, 1.0)) + 1;
+    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    const double dashes = length / (period * width) + 1;
     if (!(dashes <= kMaxDashes)) throw EndOfPicture{};
     Spend(dashes * work_cost::kDash);
 }
@@ -246,6 +270,7 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     QPainterPath line;
     line.addPolygon(mapped);
     SpendDashes(line);
+    const MemoryLease stroke = LeaseStroke(static_cast<std::size_t>(mapped.size()));
     p_.save();
     if (UseRop2()) {
         ApplyPen();
@@ -329,6 +354,7 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
     if (stroke) SpendDashes(path);
+    const MemoryLease outline = stroke ? LeaseStroke(static_cast<std::size_t>(path.elementCount())) : MemoryLease();
     p_.save();
     if (UseRop2()) {
         if (stroke) ApplyPen();
