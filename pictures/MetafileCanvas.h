@@ -180,6 +180,7 @@ private:
     // pixel by pixel, their style counted in pixels (CosmeticPattern: dash, gap, ...; none
     // when solid).
     double PenScale() const;
+    double PenWidthOnSurface() const;
     bool CosmeticPen() const;
     std::vector<int> CosmeticPattern() const;
     QList<qreal> UserDashes() const;

@@ -13,11 +13,14 @@ namespace {
 constexpr double kMaxPenWidth = 4096;
 }  // namespace
 
+// The pen's width on the surface in whole pixels, as the system rounds it.
+double MetafileCanvas::PenWidthOnSurface() const { return std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth); }
+
 // How far the pen's stroke reaches beyond the line on the surface: a wide pen costs its area,
 // and a miter join may reach out to the miter limit.
 double MetafileCanvas::PenReach() const {
     if (dc_.pen.style == kPsNull) return 0;
-    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    const double width = PenWidthOnSurface();
     const double miter = dc_.pen.join == PenJoin::Miter ? std::max(std::min(dc_.miterLimit, 16.0), 1.0) : 1.5;
     return width / 2 * miter;
 }
@@ -28,7 +31,7 @@ void MetafileCanvas::ApplyPen() {
         return;
     }
     QPen pen(dc_.pen.color);
-    pen.setWidthF(std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth));
+    pen.setWidthF(PenWidthOnSurface());
     // A wide pen of CreatePen draws solid whatever its style; a geometric one keeps its dashes.
     const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
     const bool styled = dc_.pen.geometric && dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot;
@@ -47,7 +50,7 @@ void MetafileCanvas::ApplyPen() {
 // A round join or cap is flattened as a curve of the pen's radius: the more points the wider.
 MemoryLease MetafileCanvas::LeaseStroke(std::size_t elements) {
     if (dc_.pen.style == kPsNull || CosmeticPen()) return {};
-    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    const double width = PenWidthOnSurface();
     const bool round = dc_.pen.join == PenJoin::Round || dc_.pen.cap == PenCap::Round;
     const double perElement = 4 + (round ? 4 * std::min(512.0, 1 + 4 * std::ceil(std::sqrt(2 * width + 1))) : 0);
     Spend(static_cast<double>(elements + 1) * perElement * work_cost::kPoint);
@@ -178,7 +181,7 @@ void MetafileCanvas::SpendPattern(const QRectF& deviceBounds) {
 QList<qreal> MetafileCanvas::UserDashes() const {
     QList<qreal> dashes;
     if (!dc_.pen.geometric || dc_.pen.style != kPsUserStyle || dc_.pen.dashes.empty()) return dashes;
-    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    const double width = PenWidthOnSurface();
     for (double d : dc_.pen.dashes) dashes.append(std::clamp(d * PenScale(), 1.0, kMaxPenWidth) / width);
     if (dashes.size() % 2 != 0) dashes.append(dashes);
     return dashes;
@@ -202,7 +205,7 @@ void MetafileCanvas::SpendDashes(const QPainterPath& device) {
         const QPainterPath::Element a = device.elementAt(i - 1), b = device.elementAt(i);
         if (!b.isMoveTo()) length += std::hypot(b.x - a.x, b.y - a.y);
     }
-    const double width = std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth);
+    const double width = PenWidthOnSurface();
     const double dashes = length / (period * width) + 1;
     if (!(dashes <= kMaxDashes)) throw EndOfPicture{};
     Spend(dashes * work_cost::kDash);
