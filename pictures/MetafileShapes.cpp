@@ -277,7 +277,8 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     p_.save();
     if (UseRop2()) {
         ApplyPen();
-        p_.drawPolyline(mapped);
+        p_.setBrush(Qt::NoBrush);
+        p_.drawPath(OnPixelCentres(line));
     }
     p_.restore();
 }
@@ -364,7 +365,13 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
         else p_.setPen(Qt::NoPen);
         if (fill) ApplyBrush();
         else p_.setBrush(Qt::NoBrush);
-        p_.drawPath(path);
+        // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).
+        if (stroke && !fill) {
+            const MemoryLease copy(picture_memory::Bytes(static_cast<std::size_t>(path.elementCount()) + 1, sizeof(QPainterPath::Element)));
+            p_.drawPath(OnPixelCentres(path));
+        } else {
+            p_.drawPath(path);
+        }
     }
     p_.restore();
 }

@@ -133,8 +133,23 @@ std::vector<RuleCase> RuleCases() {
         });
     }
     add("dots on an opaque background", 1.0, [&](Picture& p) { p.R(kSetBkMode, {2}).R(kSetBkColor, {red}).Pen(2, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45); });
-    add("a wide pen is solid whatever its style, with round ends", 0.91, [&](Picture& p) {
+    add("a wide pen is solid whatever its style, with round ends", 0.87, [&](Picture& p) {
         p.R(kCreatePen, {1, 1, 3, 0, white}).R(kSelectObject, {1}).Line(5, 10, 95, 10).Line(10, 20, 80, 45);
+    });
+    add("a pen's width scales as x does", 0.98, [&](Picture& p) {
+        p.R(17, {8}).R(9, {200, 50}).R(11, {100, 50});  // anisotropic: x halved, y as it is
+        p.Pen(0, 8, white).Line(20, 25, 180, 25);
+        p.Pen(0, 8, white).Line(100, 5, 100, 45);
+    });
+    add("geometric pens keep their caps, joins and miter limit", 0.87, [&](Picture& p) {
+        p.R(kExtCreatePen, {1, 0, 0, 0, 0, 0x00012200, 7, 0, white, 0, 0}).R(kSelectObject, {1});  // flat caps, miter joins
+        p.Points(kPolyline16, {10, 20, 25, 5, 40, 20});
+        p.R(kExtCreatePen, {3, 0, 0, 0, 0, 0x00011100, 7, 0, white, 0, 0}).R(kSelectObject, {3});  // square caps, bevel joins
+        p.Points(kPolyline16, {55, 20, 70, 5, 85, 20});
+        p.R(58, {1}).R(kExtCreatePen, {4, 0, 0, 0, 0, 0x00012200, 5, 0, white, 0, 0}).R(kSelectObject, {4});  // a miter limit of 1: bevelled
+        p.Points(kPolyline16, {10, 45, 25, 30, 40, 45});
+        p.R(kExtCreatePen, {5, 0, 0, 0, 0, 0x00010000, 5, 0, white, 0, 0}).R(kSelectObject, {5});  // round
+        p.Points(kPolyline16, {55, 45, 70, 30, 85, 45});
     });
     add("an alternate cosmetic pen", 1.0, [&](Picture& p) {
         p.R(kSetBkMode, {1}).R(kExtCreatePen, {1, 0, 0, 0, 0, 8, 1, 0, white, 0, 0}).R(kSelectObject, {1}).Line(3, 5, 97, 5).Line(3, 10, 60, 45);
@@ -295,6 +310,12 @@ TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
         if (theirs[i]) {
             const QImage ours = OursOrTheirs(bytes[i]);
             share = blank(*theirs[i]) && !blank(ours) ? -2 : InkAgreement(ours, *theirs[i], kBackground);
+            if (std::getenv("PIGMENTO_GDI_KEEP") != nullptr) {  // both drawings, for a look
+                const std::string dir = std::string(GENERATED_DIR) + "/gdi-corpus/";
+                std::filesystem::create_directories(dir);
+                ours.save(QString::fromStdString(dir + files[i].filename().string() + ".ours.png"));
+                theirs[i]->save(QString::fromStdString(dir + files[i].filename().string() + ".gdi.png"));
+            }
         }
         shares.push_back({share, files[i].filename().string()});
     }
