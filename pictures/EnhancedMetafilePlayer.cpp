@@ -149,7 +149,7 @@ void Text(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
 FontSpec Font(MetafileRecord& r) {
     FontSpec font;
     font.height = r.I32();
-    r.Skip(4);  // width
+    font.width = r.I32();
     font.escapement = r.I32();
     r.Skip(4);  // orientation
     font.weight = r.I32();

@@ -70,6 +70,7 @@ struct BrushSpec {
 
 struct FontSpec {
     double height = 0;  // below 0: the characters' height; above: the cell's, leading included
+    double width = 0;   // the characters' average width; 0: the face's own at that height
     double escapement = 0;  // tenths of a degree, counter-clockwise from the x axis
     int weight = 400;
     bool italic = false, underline = false, strikeOut = false;

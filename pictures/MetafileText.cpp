@@ -50,12 +50,11 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     if (text.isEmpty()) return;
     const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
     if (!Sane(QPolygonF({origin}))) return;
-    // The system plays a metafile through one transform from its logical units to the surface,
-    // text included: a picture stretched wider than it was recorded has wider letters. The
-    // letters are made at their height on the surface and stretched along the baseline by how
-    // much more (or less) the transform widens than it heightens, turned text as well.
+    // The system makes the font at its height on the surface. A font of no width (lfWidth 0)
+    // keeps the face's own width however the picture stretches: the letters spread or overlap
+    // where the file placed them. A font of a width has characters that wide on average, in
+    // logical units: they stretch with the picture along the baseline, turned text as well.
     const double across = std::hypot(t.m21(), t.m22()), along = std::hypot(t.m11(), t.m12());
-    const double stretch = across > 0 ? std::clamp(along / across, 1.0 / 64, 64.0) : 1.0;
     // A height of 0 asks for the face's default size; any other keeps its size, however small.
     double height = dc_.font.height == 0 ? 13 : std::clamp(std::abs(dc_.font.height) * across, 0.25, 2000.0);
     if (dc_.font.height > 0) {
@@ -71,6 +70,9 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     const QFont& font = made.font;
     p_.setFont(font);
     const QFontMetricsF& m = *made.metrics;
+    double stretch = 1;
+    if (dc_.font.width != 0 && m.averageCharWidth() > 0)
+        stretch = std::clamp(std::abs(dc_.font.width) * along / (m.averageCharWidth() * fraction), 1.0 / 64, 64.0);
     // Glyph numbers belong to the face the file names: another face's glyphs under the same
     // numbers would be other letters, so they are drawn only from that very face.
     if (box.glyphIndices && !made.glyphsLooked) {

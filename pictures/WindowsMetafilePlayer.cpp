@@ -29,7 +29,7 @@ BrushSpec Brush(MetafileRecord& r) {
 FontSpec Font(MetafileRecord& r) {
     FontSpec font;
     font.height = r.I16();
-    r.Skip(2);  // width
+    font.width = r.I16();
     font.escapement = r.I16();
     r.Skip(2);  // orientation
     font.weight = r.I16();

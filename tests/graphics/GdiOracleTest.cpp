@@ -201,6 +201,53 @@ INSTANTIATE_TEST_SUITE_P(Each, GdiRules, ::testing::ValuesIn(RuleCases()), [](co
     return n;
 });
 
+// Text by its ink only (the oracle's fonts are not ours): red text in a face both have, the
+// width of its ink in an area as wide as the frame and in one three times as wide.
+std::vector<std::uint32_t> FontParams(int height, int width, const std::u16string& face) {
+    std::vector<std::uint32_t> v{1, static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width), 0, 0, 400, 0, 0};
+    std::u16string name = face;
+    name.resize(32, u'\0');
+    for (std::size_t i = 0; i < 32; i += 2) v.push_back(name[i] | (static_cast<std::uint32_t>(name[i + 1]) << 16));
+    return v;
+}
+std::vector<std::uint32_t> TextParams(int x, int y, const std::u16string& text) {
+    const auto chars = static_cast<std::uint32_t>(text.size());
+    std::vector<std::uint32_t> v = {0, 0, 0, 0, 1, 0x3F800000, 0x3F800000, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                    chars, 76, 0, 0, 0, 0, 0, 0};
+    for (std::uint32_t i = 0; i < (chars + 1) / 2; ++i)
+        v.push_back(text[2 * i] | (2 * i + 1 < chars ? static_cast<std::uint32_t>(text[2 * i + 1]) << 16 : 0u));
+    return v;
+}
+int InkWidth(const QImage& area) {
+    int left = area.width(), right = -1;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if ((area.pixel(x, y) & 0xFFFFFF) == 0xFF0000) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right - left + 1;
+}
+
+TEST(GdiRules, TextOfNoWidthKeepsItsNaturalWidthWhenThePictureStretches) {
+    GdiOracle* oracle = Oracle();
+    if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
+    // Only a font of no width: the oracle draws a font of a width at its own width too, where
+    // LOGFONT's width is the characters' average width in logical units, which stretches.
+    for (int width : {0}) {
+        Picture p;
+        p.R(kSetBkMode, {1}).R(24, {0x0000FF}).R(82, FontParams(-20, width, u"Liberation Sans")).R(kSelectObject, {1});
+        p.R(84, TextParams(5, 10, u"HHHH"));
+        const auto theirs = oracle->PlayBytes({p.Bytes(), p.Bytes()}, false, kW, kH);
+        const auto wide = oracle->PlayBytes({p.Bytes()}, false, 3 * kW, kH);
+        ASSERT_TRUE(theirs[0] && wide[0]);
+        const double theirRatio = double(InkWidth(*wide[0])) / InkWidth(*theirs[0]);
+        const double ourRatio = double(InkWidth(Ours(p.Bytes(), 3 * kW, kH))) / InkWidth(Ours(p.Bytes(), kW, kH));
+        std::cout << "lfWidth " << width << ": the system's ink " << theirRatio << " times as wide, ours " << ourRatio << '\n';
+        EXPECT_NEAR(ourRatio, theirRatio, 0.25) << "lfWidth " << width;
+    }
+}
+
 // The documented rules on our own drawing, oracle or not: the cosmetic styles' lengths in
 // pixels, running on across the segments of one call and starting again with the next call;
 // the last pixel of a line left out; HALFTONE averaging what it shrinks.

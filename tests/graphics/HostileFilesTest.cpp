@@ -122,7 +122,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
     // The cases that the work meter, not the file's end, stops in the picture area.
     static const std::set<std::string> metered = {
         "polygons.emf", "rectangles.emf", "clip-pieces.emf", "jpeg-dibs.emf", "pattern-brushes.emf", "mono-pattern-fills.emf",
-        "clip-xor.emf", "png-16-bit.ico", "png-16-bit-dib.emf", "meta-region.emf"};
+        "clip-xor.emf", "png-16-bit.ico", "png-16-bit-dib.emf", "meta-region.emf", "dashed-line.emf"};
     EXPECT_EQ(outcome.areaMetered, metered.count(file.name) > 0) << file.name;
     const auto found = expected.find(file.name);
     ASSERT_NE(found, expected.end()) << file.name << ": " << outcome.load << " / " << outcome.area << " / " << outcome.full;

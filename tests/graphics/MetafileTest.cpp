@@ -354,13 +354,17 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
 // Records that set single pixels: each lands as the device pixel it names, enlarged with the frame.
 // The system plays a picture through one transform, so text stretches with it; an ExtTextOut
 // rectangle is filled with the background colour when opaque and keeps the text when clipped.
-TEST(EnhancedMetafile, TextStretchesWithThePictureAndKeepsToItsRectangle) {
+// A font of no width keeps the face's own width as the picture stretches; one of a width
+// (the characters' average, in logical units) stretches with it.
+TEST(EnhancedMetafile, TextKeepsItsOwnWidthOrStretchesByItsAndKeepsToItsRectangle) {
     NeedFonts();
     // Red text "IIIIIIII" at (10, 40), with the record's options and rectangle.
-    const auto file = [](std::uint32_t options, std::vector<std::uint32_t> rect, const std::u16string& text = u"IIIIIIII") {
+    const auto file = [](std::uint32_t options, std::vector<std::uint32_t> rect, const std::u16string& text = u"IIIIIIII", std::int32_t width = 0) {
         Emf e;
         e.Record(18, {1}).Record(24, {0x000000FF}).Record(25, {0x0000FF00});  // transparent, red text, green background
-        e.RecordList(82, FontRecord(1, -10, 0)).Record(37, {1}).Record(22, {24});
+        std::vector<std::uint32_t> font = FontRecord(1, -10, 0);
+        font[2] = static_cast<std::uint32_t>(width);
+        e.RecordList(82, font).Record(37, {1}).Record(22, {24});
         std::vector<std::uint32_t> record = TextRecord(10, 40, text);
         record[11] = options;
         std::copy(rect.begin(), rect.end(), record.begin() + 12);
@@ -373,15 +377,19 @@ TEST(EnhancedMetafile, TextStretchesWithThePictureAndKeepsToItsRectangle) {
         m.Draw(area, TRect{0, 0, width, 249}, true);
         return area;
     };
-    TMetafile plain, opaque, clipped;
+    TMetafile plain, sized, opaque, clipped;
     plain.LoadFromBytes(file(0, {0, 0, 0, 0}));
+    sized.LoadFromBytes(file(0, {0, 0, 0, 0}, u"IIIIIIII", 4));
     opaque.LoadFromBytes(file(2, {0, 0, 50, 50}, u""));  // ETO_OPAQUE over the left half, no text
     clipped.LoadFromBytes(file(4, {60, 0, 100, 50}));    // ETO_CLIPPED to the right, where the text is not
     const QRect wide = Ink(into(plain, 521), 0xFFFF0000u), narrow = Ink(into(plain, 260), 0xFFFF0000u);
     ASSERT_FALSE(wide.isEmpty());
     ASSERT_FALSE(narrow.isEmpty());
-    EXPECT_NEAR(double(wide.width()) / narrow.width(), 2.0, 0.35);
+    EXPECT_NEAR(double(wide.width()) / narrow.width(), 1.0, 0.2);
     EXPECT_NEAR(wide.height(), narrow.height(), 1);
+    const QRect sizedWide = Ink(into(sized, 521), 0xFFFF0000u), sizedNarrow = Ink(into(sized, 260), 0xFFFF0000u);
+    ASSERT_FALSE(sizedNarrow.isEmpty());
+    EXPECT_NEAR(double(sizedWide.width()) / sizedNarrow.width(), 2.0, 0.35);
 
     const QImage filled = Play(opaque);
     EXPECT_EQ(filled.pixel(100, 100), 0xFF00FF00u);
