@@ -213,8 +213,8 @@ private:
     struct MadeFont {
         QFont font;
         std::optional<QFontMetricsF> metrics;
-        // Glyph numbers are drawn from the face the file names only: its raw font, when that
-        // face is the one found (looked for the first time glyph numbers are asked for).
+        // Glyph numbers are drawn from the raw font of the face matched (the named one or its
+        // substitute), made the first time glyph numbers are asked for.
         bool glyphsLooked = false;
         QRawFont glyphFace;
     };

@@ -2,7 +2,6 @@
 // Text: the only part of the player that needs fonts.
 #include "MetafileCanvas.h"
 
-#include <QFontInfo>
 #include <QPainterPath>
 #include <QRawFont>
 
@@ -73,12 +72,12 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     double stretch = 1;
     if (dc_.font.width != 0 && m.averageCharWidth() > 0)
         stretch = std::clamp(std::abs(dc_.font.width) * along / (m.averageCharWidth() * fraction), 1.0 / 64, 64.0);
-    // Glyph numbers belong to the face the file names: another face's glyphs under the same
-    // numbers would be other letters, so they are drawn only from that very face.
+    // Glyph numbers are drawn from the face the font was matched to, as the system draws them:
+    // the face the file names where it is here, else the substitute's glyphs at those numbers.
     if (box.glyphIndices && !made.glyphsLooked) {
         made.glyphsLooked = true;
         Spend(work_cost::kFont);
-        if (QFontInfo(font).family().compare(dc_.font.face, Qt::CaseInsensitive) == 0) made.glyphFace = QRawFont::fromFont(font);
+        made.glyphFace = QRawFont::fromFont(font);
     }
     const QRawFont& glyphFace = made.glyphFace;
     const bool drawn = !box.glyphIndices || glyphFace.isValid();
@@ -139,8 +138,8 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     // cache each as a picture of its stretched size.
     const bool large = stretch > 2 || stretch < 0.5 || height * fraction * std::max(stretch, 1.0) > 256 || box.glyphIndices;
     if (!drawn || !shows) {
-        // Glyphs of a face that is not here are left out rather than drawn as other letters;
-        // text wholly outside the clip is not drawn at all.
+        // Glyph numbers no face could be made for, and text wholly outside the clip, are not
+        // drawn at all.
     } else if (pathOpen_) {
         // Text between a path's brackets adds the outlines of its characters to the path.
         AddToPath(onSurface.map(outlines()));

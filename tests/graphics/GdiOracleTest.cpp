@@ -248,6 +248,22 @@ TEST(GdiRules, TextOfNoWidthKeepsItsNaturalWidthWhenThePictureStretches) {
     }
 }
 
+// Glyph numbers of a face that is not installed: the system draws its substitute's glyphs at
+// those numbers, and so do we.
+TEST(GdiRules, GlyphNumbersOfAMissingFaceDrawTheSubstitutesGlyphs) {
+    GdiOracle* oracle = Oracle();
+    if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
+    Picture p;
+    p.R(kSetBkMode, {1}).R(24, {0x0000FF}).R(82, FontParams(-30, 0, u"Pigmento Missing Face")).R(kSelectObject, {1});
+    std::vector<std::uint32_t> text = TextParams(5, 10, u"\u002B\u002C\u002D");  // three glyph numbers
+    text[11] = 0x10;  // ETO_GLYPH_INDEX
+    p.R(84, text);
+    const auto theirs = oracle->PlayBytes({p.Bytes()}, false, kW, kH);
+    ASSERT_TRUE(theirs[0]);
+    EXPECT_GT(InkWidth(*theirs[0]), 0);
+    EXPECT_GT(InkWidth(Ours(p.Bytes(), kW, kH)), 0);
+}
+
 // The documented rules on our own drawing, oracle or not: the cosmetic styles' lengths in
 // pixels, running on across the segments of one call and starting again with the next call;
 // the last pixel of a line left out; HALFTONE averaging what it shrinks.

@@ -1129,8 +1129,8 @@ TEST(EnhancedMetafile, TurnedTextUnderAMirroredMappingTurnsTheOtherWay) {
 }
 
 // ExtTextOutW with ETO_GLYPH_INDEX carries glyph numbers of the selected face: drawn from that
-// face when it is here, and left out when only a substitute is (whose numbers are other letters).
-TEST(EnhancedMetafile, GlyphIndicesDrawTheNamedFacesGlyphsOrNothing) {
+// face when it is here, and from its substitute's glyphs at those numbers when it is not.
+TEST(EnhancedMetafile, GlyphIndicesDrawTheNamedFacesGlyphsOrTheSubstitutes) {
     NeedFonts();
     QFont liberation(QStringLiteral("Liberation Sans"));
     liberation.setPixelSize(40);
@@ -1153,5 +1153,5 @@ TEST(EnhancedMetafile, GlyphIndicesDrawTheNamedFacesGlyphsOrNothing) {
     EXPECT_FALSE(asGlyph.isEmpty());
     EXPECT_NEAR(asGlyph.width(), asText.width(), 3);
     EXPECT_NEAR(asGlyph.height(), asText.height(), 3);
-    EXPECT_TRUE(play(u"Pigmento Missing Face", glyphH, true).isEmpty());
+    EXPECT_FALSE(play(u"Pigmento Missing Face", glyphH, true).isEmpty());
 }
