@@ -374,7 +374,10 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     if (pixels.IsNull()) return;
     // Clamped before Qt sees them; a sampled picture is drawn pixel for pixel.
     QRect from = sampled ? pixels.Image().rect() : SourcePart(src, pixels.Image().width(), pixels.Image().height(), bottomUp);
-    QRectF to = sampled ? QRectF(sampled->at, pixels.Image().size()) : target;
+    // The system rounds the destination's corners to whole pixels and stretches onto those.
+    const auto whole = [](double v) { return std::floor(v + 0.5); };
+    const QRectF snapped(QPointF(whole(target.left()), whole(target.top())), QPointF(whole(target.right()), whole(target.bottom())));
+    QRectF to = sampled ? QRectF(sampled->at, pixels.Image().size()) : snapped.isEmpty() ? target : snapped;
     const LeasedImage shrunk = sampled ? LeasedImage() : Shrunk(pixels.Image(), from, to, dc_.stretchMode, meter_);
     const QImage& image = shrunk.IsNull() ? pixels.Image() : shrunk.Image();
     // Each copy below (and the toolkit's own conversion as it draws) walks every pixel.

@@ -194,6 +194,7 @@ private:
     void DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how);
     void ApplyPen();
     void ApplyBrush();
+    static QImage HatchTile(int hatch, QRgb colour, std::optional<QRgb> background);
     void Shape(const QPainterPath& logical, bool fill);
     static bool HasCurves(const QPainterPath& path);
     static QPainterPath OnPixelCentres(const QPainterPath& path);

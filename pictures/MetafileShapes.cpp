@@ -57,16 +57,36 @@ MemoryLease MetafileCanvas::LeaseStroke(std::size_t elements) {
     return MemoryLease(picture_memory::Bytes(elements + 1, static_cast<std::size_t>(perElement) * 2 * sizeof(QPainterPath::Element)));
 }
 
+// The system's hatches, eight pixels square and laid from the surface's corner: horizontal
+// lines on the fourth row, vertical ones on the fifth column, diagonals through the corner
+// (HS_FDIAGONAL down to the right, HS_BDIAGONAL up), and the two crosses of them. The rest of
+// the tile is the background colour when the background is opaque, else left as it is.
+QImage MetafileCanvas::HatchTile(int hatch, QRgb colour, std::optional<QRgb> background) {
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool horizontal = y == 3, vertical = x == 4, down = (x - y + 8) % 8 == 0, up = (x + y) % 8 == 7;
+            bool on = horizontal;
+            switch (hatch) {
+                case 1: on = vertical; break;              // HS_VERTICAL
+                case 2: on = down; break;                  // HS_FDIAGONAL
+                case 3: on = up; break;                    // HS_BDIAGONAL
+                case 4: on = horizontal || vertical; break;  // HS_CROSS
+                case 5: on = down || up; break;            // HS_DIAGCROSS
+                default: break;                            // HS_HORIZONTAL
+            }
+            tile.setPixel(x, y, on ? (colour | 0xFF000000u) : background ? (*background | 0xFF000000u) : 0u);
+        }
+    return tile;
+}
+
 void MetafileCanvas::ApplyBrush() {
     if (dc_.brush.style == 1) {
         p_.setBrush(Qt::NoBrush);
         return;
     }
     if (dc_.brush.style == 2) {
-        const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        p_.setBrush(QBrush(dc_.brush.color, dc_.brush.hatch >= 0 && dc_.brush.hatch < 6 ? hatches[dc_.brush.hatch] : Qt::HorPattern));
-        p_.setBackgroundMode(dc_.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-        p_.setBackground(dc_.bkColor);
+        p_.setBrush(QBrush(HatchTile(dc_.brush.hatch, dc_.brush.color.rgb(), dc_.opaque ? std::optional<QRgb>(dc_.bkColor.rgb()) : std::nullopt)));
         return;
     }
     if (dc_.brush.style == 3 && dc_.brush.pattern != nullptr) {

@@ -165,6 +165,25 @@ std::vector<RuleCase> RuleCases() {
     add("a polygon filled at the pixels' centres", 0.99, [&](Picture& p) {
         p.R(kSelectObject, {kNullPen}).Brush(red).Points(kPolygon16, {5, 5, 60, 12, 30, 45, 95, 40, 70, 3});
     });
+    add("hatched fills, transparent and opaque", 1.0, [&](Picture& p) {
+        p.R(kSelectObject, {kNullPen});
+        for (std::uint32_t h = 0; h < 6; ++h)
+            p.R(kSetBkMode, {h % 2 + 1}).R(kCreateBrush, {2 + h, 2, white, h}).R(kSelectObject, {2 + h}).R(kRectangle, {3 + 16 * h, 3, 17 + 16 * h, 47});
+    });
+    add("a monochrome pattern brush laid from the surface's corner", 1.0, [&](Picture& p) {
+        // 8 x 8, one bit a pixel: a diagonal of ones (the background colour) on zeros (the text colour).
+        std::vector<std::uint32_t> params{2, 0, 32, 48, 80, 32, 40, 8, 8, 0x00010001, 0, 32, 0, 0, 2, 0, 0x000000, 0xFFFFFF};
+        for (int y = 0; y < 8; ++y) params.push_back(0x80u >> y);
+        p.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(94, params).R(kSelectObject, {2});
+        p.R(kRectangle, {3, 3, 40, 30}).R(kRectangle, {50, 7, 97, 45});
+    });
+    add("a monochrome brush takes the text colour for 0 and the background colour for 1", 0, [&](Picture& p) {
+        // EMR_CREATEMONOBRUSH, 8 x 8 with no colour table: a diagonal of ones on zeros.
+        std::vector<std::uint32_t> params{2, 2, 32, 40, 72, 32, 40, 8, 8, 0x00010001, 0, 32, 0, 0, 0, 0};
+        for (int y = 0; y < 8; ++y) params.push_back(0x80u >> y);
+        p.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(93, params).R(kSelectObject, {2});
+        p.R(kRectangle, {3, 3, 40, 30}).R(kRectangle, {50, 7, 97, 45});
+    }, "reads the bitmap's rows two bytes apart, as a device bitmap's, where [MS-EMF] gives it as a DIB, whose rows are four bytes apart");
     add("a pen XORed onto a fill", 0.99, [&](Picture& p) {
         p.R(kSelectObject, {kNullPen}).Brush(red).R(kRectangle, {0, 0, 60, 50}).R(kSetRop2, {7}).Pen(0, 3, white).Line(5, 25, 95, 25);  // R2_XORPEN
     });
@@ -264,6 +283,23 @@ TEST(GdiRules, GlyphNumbersOfAMissingFaceDrawTheSubstitutesGlyphs) {
     EXPECT_GT(InkWidth(Ours(p.Bytes(), kW, kH)), 0);
 }
 
+// The frame stretched over the whole area: the edges of fills and the pixels of lines land
+// where the system rounds them, at a scale of 5.21 by 4.98.
+TEST(GdiRules, TheFrameLandsOnTheAreaAsTheSystemRoundsIt) {
+    GdiOracle* oracle = Oracle();
+    if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
+    Picture p;
+    p.R(kSelectObject, {kNullPen}).Brush(0x0000FF);
+    for (int i = 0; i < 9; ++i) p.R(kRectangle, {static_cast<std::uint32_t>(3 + 10 * i), 3, static_cast<std::uint32_t>(8 + 10 * i), static_cast<std::uint32_t>(10 + i)});
+    p.Pen(0, 0, 0xFFFFFF);
+    for (int i = 0; i < 9; ++i) p.Line(3 + 10 * i, 20, 8 + 11 * i, 45);
+    const auto theirs = oracle->PlayBytes({p.Bytes()}, false, 521, 249);
+    ASSERT_TRUE(theirs[0]);
+    const double share = InkAgreement(Ours(p.Bytes(), 521, 249), *theirs[0], kBackground, 0);
+    std::cout << "the frame over the area: " << share << '\n';
+    EXPECT_GE(share, 1.0);
+}
+
 // The documented rules on our own drawing, oracle or not: the cosmetic styles' lengths in
 // pixels, running on across the segments of one call and starting again with the next call;
 // the last pixel of a line left out; HALFTONE averaging what it shrinks.
@@ -290,6 +326,12 @@ TEST(GdiRules, CosmeticStylesAndStretchModesFollowTheRules) {
     Picture p;  // two calls: the second starts its dash again; gaps opaque in red
     p.R(kSetBkMode, {2}).R(kSetBkColor, {0x0000FF}).Pen(1, 0, white).Line(3, 5, 30, 5).R(kLineTo, {60, 5});
     EXPECT_EQ(row(Ours(p.Bytes(), kW, kH), 5, 3, 61), "##################rrrrrr#####################rrrrrr######.");
+    Picture mono;  // a monochrome brush's DIB, bottom-up, rows four bytes apart: the diagonal of ones turns up
+    std::vector<std::uint32_t> params{2, 2, 32, 40, 72, 32, 40, 8, 8, 0x00010001, 0, 32, 0, 0, 0, 0};
+    for (int y = 0; y < 8; ++y) params.push_back(0x80u >> y);
+    mono.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(93, params).R(kSelectObject, {2}).R(kRectangle, {0, 0, 16, 16});
+    const QImage brushed = Ours(mono.Bytes(), kW, kH);
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(row(brushed, y, 0, 8), std::string(7 - y, 'r') + "#" + std::string(y, 'r')) << "row " << y;
     Picture halftone;
     Rules(halftone.R(kSetStretchBltMode, {4}), 400, 8, 4);
     const QRgb grey = Ours(halftone.Bytes(), kW, kH).pixel(10, 10);
@@ -331,12 +373,12 @@ struct CorpusFloor {
 };
 const std::vector<CorpusFloor>& CorpusFloors() {
     static const std::vector<CorpusFloor> floors = {
-        {"blits-brushes-text.emf", 0.40, nullptr},
+        {"blits-brushes-text.emf", 0.40, "draws its monochrome brushes (EMR_CREATEMONOBRUSH) with rows two bytes apart, as a device bitmap's; the record holds a DIB"},
         {"clips-paths-text.emf", 0.91, nullptr},
         {"shapes.emf", 0.98, nullptr},
-        {"shapes.wmf", 0.44, nullptr},
+        {"shapes.wmf", 0.44, nullptr},  // not traced
         {"sub-pixel-shrunk-bitmap.emf", 1.0, nullptr},
-        {"top-down-height-of-minus-2-31.emf", 0, nullptr},
+        {"top-down-height-of-minus-2-31.emf", 0, nullptr},  // not traced
         {"turned-stretched-text.emf", 0, "fails on the file: Wine's player takes the process down with a page fault"},
     };
     return floors;
