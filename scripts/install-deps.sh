@@ -28,7 +28,7 @@ packages=(
 # With --bench, also what the benchmarks alone use: the independent metafile renderers that
 # bench/metafile-corpus.sh compares with, and the programs that made its corpus.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libwmf-bin emf2svg librsvg2-bin gnuplot-nox libreoffice-draw-nogui inkscape adwaita-icon-theme libwacom-common)
+  packages+=(libwmf-bin emf2svg librsvg2-bin gnuplot-nox libreoffice-draw-nogui inkscape adwaita-icon-theme libwacom-common pstoedit ghostscript)
 fi
 
 # A package counts as present once it is unpacked and configured; one whose triggers are still

@@ -1,13 +1,18 @@
 # Charts of the kinds that plotting programs export: every one is written once as an enhanced
-# metafile by gnuplot itself and once as SVG, which an office program turns into WMF and EMF.
-# Called by make-corpus.sh with the variables term (emf or svg) and dir (the output folder).
-# Umlauts in each terminal's own encoding: Windows-1252 in the metafile, UTF-8 in the SVG.
-if (term eq "emf") set encoding cp1252; else set encoding utf8
-umlauts = (term eq "emf") ? "\304\326\334 \344\366\374 \337" : "\303\204\303\226\303\234 \303\244\303\266\303\274 \303\237"
+# metafile by gnuplot itself, once as SVG, which an office program turns into WMF and EMF, and
+# once as EPS, which pstoedit turns into EMF.
+# Called by make-corpus.sh with the variables term (emf, svg or eps) and dir (the output folder).
+# Umlauts in each terminal's own encoding: Windows-1252 in the metafile, UTF-8 in the SVG,
+# ISO 8859-1 (the same bytes for these) in the EPS.
+if (term eq "emf") set encoding cp1252
+if (term eq "svg") set encoding utf8
+if (term eq "eps") set encoding iso_8859_1
+umlauts = (term ne "svg") ? "\304\326\334 \344\366\374 \337" : "\303\204\303\226\303\234 \303\244\303\266\303\274 \303\237"
 set samples 200
 name(n) = sprintf("%s/chart-%02d.%s", dir, n, term)
 if (term eq "emf") set terminal emf color solid enhanced font "Arial,12" size 800,600
 if (term eq "svg") set terminal svg enhanced font "Arial,12" size 800,600
+if (term eq "eps") set terminal postscript eps color enhanced font "Helvetica,12" size 8,6
 
 set output name(1)
 set title "Temperatures over the year"; set xlabel "Month"; set ylabel "Degrees Celsius"; set grid

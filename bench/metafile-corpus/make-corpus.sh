@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Makes the real-world metafile corpus in OUT (default build/metafile-corpus/files): charts
 # written as EMF by gnuplot, and the same charts and clip art (SVG icons and diagrams from
-# Debian's packages) written as WMF and EMF by LibreOffice and by Inkscape. Each file's name
-# begins with its producer (chart- for gnuplot, office-, inkscape-). Needs install-deps.sh --bench.
+# Debian's packages) written as WMF and EMF by LibreOffice and by Inkscape, and as EMF by
+# pstoedit (libEMF) from PostScript. Each file's name begins with its producer (chart- for
+# gnuplot, office-, inkscape-, pstoedit-). Needs install-deps.sh --bench.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../build/metafile-corpus/files}
@@ -78,5 +79,16 @@ for f in "$work"/svg/*.svg; do
   for kind in emf wmf; do
     inkscape "$f" --export-type="$kind" --export-filename="$out/inkscape-$(basename "$f" .svg).$kind" > /dev/null 2>&1 || true
   done
+done
+# The same charts as gnuplot writes them in PostScript, and the clip art as Inkscape does, turned
+# into EMF by pstoedit. Without its OpenOffice option (-OO) libEMF maps the drawing a fifteenth
+# of the way into a frame it leaves empty.
+mkdir -p "$work/eps"
+gnuplot -e "term='eps'; dir='$work/eps'" "$here/charts.gp" 2>/dev/null
+for f in "$work"/svg/art-*.svg; do
+  inkscape "$f" --export-type=eps --export-filename="$work/eps/$(basename "$f" .svg).eps" > /dev/null 2>&1 || true
+done
+for f in "$work"/eps/*.eps; do
+  pstoedit -q -f "emf:-OO" "$f" "$out/pstoedit-$(basename "$f" .eps).emf" > /dev/null 2>&1 || true
 done
 ls "$out" | wc -l

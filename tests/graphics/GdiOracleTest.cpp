@@ -403,7 +403,8 @@ TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
     const auto theirs = oracle->PlayBytes(bytes, true);
     std::vector<std::pair<double, std::string>> shares;
     // -1: the oracle failed on the file; -2: it drew nothing where we draw (Wine's player
-    // draws nothing of many placeable files of one producer): neither counts in the summary.
+    // draws nothing of many placeable files of one producer); -3: neither draws anything,
+    // which says nothing. None of them counts in the summary.
     const auto blank = [](const QImage& image) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -414,7 +415,7 @@ TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
         double share = -1;
         if (theirs[i]) {
             const QImage ours = OursOrTheirs(bytes[i]);
-            share = blank(*theirs[i]) && !blank(ours) ? -2 : InkAgreement(ours, *theirs[i], kBackground);
+            share = blank(*theirs[i]) ? (blank(ours) ? -3 : -2) : InkAgreement(ours, *theirs[i], kBackground);
             if (std::getenv("PIGMENTO_GDI_KEEP") != nullptr) {  // both drawings, for a look
                 const std::string dir = std::string(GENERATED_DIR) + "/gdi-corpus/";
                 std::filesystem::create_directories(dir);
