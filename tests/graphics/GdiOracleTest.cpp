@@ -184,6 +184,12 @@ std::vector<RuleCase> RuleCases() {
         p.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(93, params).R(kSelectObject, {2});
         p.R(kRectangle, {3, 3, 40, 30}).R(kRectangle, {50, 7, 97, 45});
     }, "reads the bitmap's rows two bytes apart, as a device bitmap's, where [MS-EMF] gives it as a DIB, whose rows are four bytes apart");
+    add("slivers a pixel thin and none at all", 0.95, [&](Picture& p) {
+        p.R(kSelectObject, {kNullPen}).Brush(white);
+        p.Points(kPolygon16, {5, 5, 90, 25, 90, 26, 5, 6}).Points(kPolygon16, {5, 10, 90, 30, 90, 30, 5, 10});
+        p.Points(kPolygon16, {5, 40, 90, 40, 90, 40, 5, 40}).Points(kPolygon16, {5, 45, 90, 45, 90, 46, 5, 46});
+        p.Points(kPolygon16, {95, 2, 95, 48, 96, 48, 96, 2});
+    });
     add("a pen XORed onto a fill", 0.99, [&](Picture& p) {
         p.R(kSelectObject, {kNullPen}).Brush(red).R(kRectangle, {0, 0, 60, 50}).R(kSetRop2, {7}).Pen(0, 3, white).Line(5, 25, 95, 25);  // R2_XORPEN
     });
