@@ -440,7 +440,8 @@ TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
         std::cout << '\n';
         if (share >= 0) played.push_back(share);
         if (floor != CorpusFloors().end()) {
-            EXPECT_GE(share < 0 ? 0 : share, floor->floor) << name;
+            // Neither drawing anything is agreement; the oracle failing or drawing nothing is none.
+            EXPECT_GE(share == -3 ? 1.0 : std::max(share, 0.0), floor->floor) << name;
         }
     }
     if (!played.empty()) {
