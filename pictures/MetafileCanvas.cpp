@@ -116,7 +116,6 @@ QTransform MetafileCanvas::PageToDevice() const {
     return QTransform(sx, 0, 0, sy, dc_.viewportOrg.x() - dc_.windowOrg.x() * sx, dc_.viewportOrg.y() - dc_.windowOrg.y() * sy);
 }
 
-double MetafileCanvas::Scale() const { return std::sqrt(std::abs(Full().determinant())); }
 
 bool MetafileCanvas::Sane(const QPolygonF& poly) {
     for (const QPointF& pt : poly)

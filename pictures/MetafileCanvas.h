@@ -172,7 +172,6 @@ private:
     QRectF SurfaceBounds() const;
     QTransform PageToDevice() const;
     QTransform Full() const { return dc_.world * PageToDevice() * deviceToDest_; }
-    double Scale() const;
     static bool Sane(const QPolygonF& poly);
     double PenReach() const;
     // How the pen's width scales onto the surface, and whether it draws one pixel wide there
@@ -187,7 +186,7 @@ private:
     // Pays for the outline the toolkit strokes a wide pen into, and leases its memory.
     MemoryLease LeaseStroke(std::size_t elements);
     // Draws a line through `surface` (closed: back to its start) with the cosmetic pen.
-    bool CosmeticPolyline(const QPolygonF& surface, bool closed);
+    void CosmeticPolyline(const QPolygonF& surface, bool closed);
     // The binary raster operation onto the painter (its state saved by the caller); false when
     // it draws nothing (R2_NOP).
     bool UseRop2();

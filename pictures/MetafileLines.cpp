@@ -52,8 +52,8 @@ bool MetafileCanvas::CosmeticPen() const {
     return dc_.pen.width <= 0 || std::lround(dc_.pen.width * PenScale()) <= 1;
 }
 
-bool MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
-    if (surface.size() < 2) return true;
+void MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
+    if (surface.size() < 2) return;
     std::vector<QPoint> at;
     at.reserve(static_cast<std::size_t>(surface.size()) + 1);
     for (const QPointF& p : surface) at.emplace_back(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
@@ -65,7 +65,7 @@ bool MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
     p_.save();
     if (!UseRop2()) {
         p_.restore();
-        return true;
+        return;
     }
     p_.setBrush(Qt::NoBrush);
     // The pixels go to the painter a batch at a time, so that a long line holds little.
@@ -121,7 +121,6 @@ bool MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
     }
     flush();
     p_.restore();
-    return true;
 }
 
 bool MetafileCanvas::UseRop2() {

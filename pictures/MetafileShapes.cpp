@@ -46,8 +46,8 @@ void MetafileCanvas::ApplyPen() {
 }
 
 // The toolkit strokes a wide pen into an outline of its own, two sides a segment and a curve
-// for each round join and cap: its memory is leased before it is made.
-// A round join or cap is flattened as a curve of the pen's radius: the more points the wider.
+// for each round join and cap, flattened at the pen's radius (the wider, the more points): it
+// is paid for and its memory leased before it is made.
 MemoryLease MetafileCanvas::LeaseStroke(std::size_t elements) {
     if (dc_.pen.style == kPsNull || CosmeticPen()) return {};
     const double width = PenWidthOnSurface();
@@ -149,8 +149,7 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
             const QRectF box = path.controlPointRect();
             const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
             QPainterPath outline = path;
-            if (inner.width() > 0 && inner.height() > 0)
-            {
+            if (inner.width() > 0 && inner.height() > 0) {
                 const double sx = inner.width() / box.width(), sy = inner.height() / box.height();
                 outline = QTransform(sx, 0, 0, sy, inner.left() - box.left() * sx, inner.top() - box.top() * sy).map(path);
             }
