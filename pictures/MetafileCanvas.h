@@ -187,6 +187,10 @@ private:
     MemoryLease LeaseStroke(std::size_t elements);
     // Draws a line through `surface` (closed: back to its start) with the cosmetic pen.
     void CosmeticPolyline(const QPolygonF& surface, bool closed);
+    // Fills `path` (on the surface, straight edges only) with the brush as the system does: row
+    // by row of pixel centres, each edge from its upper end, a pixel inside from the first
+    // centre at or right of a crossing (ALTERNATE or WINDING as the path's rule).
+    void FillSpans(const QPainterPath& path);
     // The binary raster operation onto the painter (its state saved by the caller); false when
     // it draws nothing (R2_NOP).
     bool UseRop2();

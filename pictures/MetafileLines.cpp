@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Lines as the system draws them with a pen one pixel wide: its own choice of pixels, the last
-// pixel of a line left out, and the pen's style counted in pixels along the line; and how a pen
-// or a brush meets what is there (the binary raster operation).
+// pixel of a line left out, and the pen's style counted in pixels along the line; fills of
+// straight edges by the system's spans; and how a pen or a brush meets what is there (the
+// binary raster operation).
 #include "MetafileCanvas.h"
+
+#include "PictureMemory.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -147,4 +151,74 @@ bool MetafileCanvas::UseRop2() {
     if (rop == 11) return false;  // R2_NOP leaves everything as it is
     p_.setCompositionMode(kModes[static_cast<std::size_t>(rop)]);
     return true;
+}
+
+void MetafileCanvas::FillSpans(const QPainterPath& path) {
+    // The figures' edges with their corners on whole pixels, each from its upper end down, and
+    // which way it runs (for WINDING).
+    struct Edge {
+        long long x0, y0, x1, y1;
+        int dir;
+    };
+    // The figures' corners and the edges between them, leased before they are made.
+    const std::size_t corners = static_cast<std::size_t>(path.elementCount());
+    const MemoryLease held(picture_memory::Bytes(corners + 1, sizeof(Edge) + sizeof(QPointF)));
+    const QList<QPolygonF> figures = path.toSubpathPolygons();
+    std::vector<Edge> edges;
+    edges.reserve(corners + figures.size());
+    long long top = std::numeric_limits<long long>::max(), bottom = std::numeric_limits<long long>::min();
+    const auto whole = [](double v) { return static_cast<long long>(std::floor(v + 0.5)); };
+    for (const QPolygonF& f : figures) {
+        for (qsizetype i = 0; i < f.size(); ++i) {
+            const QPointF& a = f[i];
+            const QPointF& b = f[(i + 1) % f.size()];
+            long long ax = whole(a.x()), ay = whole(a.y()), bx = whole(b.x()), by = whole(b.y());
+            if (ay == by) continue;
+            const int dir = by > ay ? 1 : -1;
+            if (by < ay) {
+                std::swap(ax, bx);
+                std::swap(ay, by);
+            }
+            edges.push_back({ax, ay, bx, by, dir});
+            top = std::min(top, ay);
+            bottom = std::max(bottom, by);
+        }
+    }
+    if (edges.empty()) return;
+    const QRect shown = SurfaceBounds().toAlignedRect();
+    top = std::max(top, static_cast<long long>(shown.top()));
+    bottom = std::min(bottom, static_cast<long long>(shown.bottom()) + 1);
+    const bool winding = path.fillRule() == Qt::WindingFill;
+    std::vector<std::pair<long long, int>> crossings;
+    std::vector<QRect> spans;
+    constexpr std::size_t kBatch = 4096;
+    const auto flush = [&] {
+        if (!spans.empty()) p_.drawRects(spans.data(), static_cast<int>(spans.size()));
+        spans.clear();
+    };
+    const auto span = [&](long long from, long long to, long long y) {  // pixels from..to-1
+        from = std::max(from, static_cast<long long>(shown.left()));
+        to = std::min(to, static_cast<long long>(shown.right()) + 1);
+        if (from >= to) return;
+        spans.emplace_back(static_cast<int>(from), static_cast<int>(y), static_cast<int>(to - from), 1);
+        if (spans.size() >= kBatch) flush();
+    };
+    for (long long y = top; y < bottom; ++y) {
+        // Each edge crosses the row of pixel centres at y from its upper end on, not at its
+        // lower end; a pixel is inside from the first centre at or right of a crossing.
+        crossings.clear();
+        for (const Edge& e : edges)
+            if (y >= e.y0 && y < e.y1) crossings.emplace_back(CeilDiv(e.x0 * (e.y1 - e.y0) + (y - e.y0) * (e.x1 - e.x0), e.y1 - e.y0), e.dir);
+        std::sort(crossings.begin(), crossings.end());
+        if (!winding) {
+            for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) span(crossings[i].first, crossings[i + 1].first, y);
+            continue;
+        }
+        int count = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            count += crossings[i].second;
+            if (count != 0) span(crossings[i].first, crossings[i + 1].first, y);
+        }
+    }
+    flush();
 }

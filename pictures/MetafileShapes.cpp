@@ -138,12 +138,17 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     const bool outlined = CosmeticPen() && !curved;
     p_.save();
     if (UseRop2()) {
-        const QPainterPath filled = OnPixelCentres(path);
+        if (fill) {
+            p_.setPen(Qt::NoPen);
+            ApplyBrush();
+            if (curved) p_.drawPath(OnPixelCentres(path));
+            else FillSpans(path);
+        }
         p_.setBrush(Qt::NoBrush);
-        if (outlined || curved) p_.setPen(Qt::NoPen);
-        else ApplyPen();
-        if (fill) ApplyBrush();
-        if (fill || (!outlined && !curved)) p_.drawPath(filled);
+        if (!outlined && !curved && dc_.pen.style != kPsNull) {
+            ApplyPen();
+            p_.drawPath(OnPixelCentres(path));
+        }
         if (curved && dc_.pen.style != kPsNull) {
             // The system outlines a curve inside its box: from the first pixel to the last.
             const QRectF box = path.controlPointRect();
@@ -380,16 +385,18 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     const MemoryLease outline = stroke ? LeaseStroke(static_cast<std::size_t>(path.elementCount())) : MemoryLease();
     p_.save();
     if (UseRop2()) {
-        if (stroke) ApplyPen();
-        else p_.setPen(Qt::NoPen);
-        if (fill) ApplyBrush();
-        else p_.setBrush(Qt::NoBrush);
-        // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).
-        if (stroke && !fill) {
+        if (fill) {
+            p_.setPen(Qt::NoPen);
+            ApplyBrush();
+            if (HasCurves(path)) p_.drawPath(path);
+            else FillSpans(path);
+        }
+        if (stroke) {
+            // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).
             const MemoryLease copy(picture_memory::Bytes(static_cast<std::size_t>(path.elementCount()) + 1, sizeof(QPainterPath::Element)));
+            ApplyPen();
+            p_.setBrush(Qt::NoBrush);
             p_.drawPath(OnPixelCentres(path));
-        } else {
-            p_.drawPath(path);
         }
     }
     p_.restore();
