@@ -162,7 +162,7 @@ std::vector<RuleCase> RuleCases() {
         p.R(kSelectObject, {kNullPen}).R(kRectangle, {5, 30, 30, 45}).R(kEllipse, {40, 30, 70, 47});
         p.Pen(0, 0, white).R(kSelectObject, {kNullBrush}).R(kRectangle, {75, 5, 95, 45});
     });
-    add("a polygon filled at the pixels' centres", 0.99, [&](Picture& p) {
+    add("a polygon filled at the pixels' centres", 1.0, [&](Picture& p) {
         p.R(kSelectObject, {kNullPen}).Brush(red).Points(kPolygon16, {5, 5, 60, 12, 30, 45, 95, 40, 70, 3});
     });
     add("hatched fills, transparent and opaque", 1.0, [&](Picture& p) {
@@ -184,7 +184,7 @@ std::vector<RuleCase> RuleCases() {
         p.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(93, params).R(kSelectObject, {2});
         p.R(kRectangle, {3, 3, 40, 30}).R(kRectangle, {50, 7, 97, 45});
     }, "reads the bitmap's rows two bytes apart, as a device bitmap's, where [MS-EMF] gives it as a DIB, whose rows are four bytes apart");
-    add("slivers a pixel thin and none at all", 0.95, [&](Picture& p) {
+    add("slivers a pixel thin and none at all", 1.0, [&](Picture& p) {
         p.R(kSelectObject, {kNullPen}).Brush(white);
         p.Points(kPolygon16, {5, 5, 90, 25, 90, 26, 5, 6}).Points(kPolygon16, {5, 10, 90, 30, 90, 30, 5, 10});
         p.Points(kPolygon16, {5, 40, 90, 40, 90, 40, 5, 40}).Points(kPolygon16, {5, 45, 90, 45, 90, 46, 5, 46});
