@@ -168,8 +168,8 @@ constexpr int kBlackOnWhite = 1, kWhiteOnBlack = 2, kHalftone = 4;
 
 LeasedImage Shrunk(const QImage& image, QRect& from, QRectF& to, int mode, WorkMeter& meter) {
     if (mode != kBlackOnWhite && mode != kWhiteOnBlack && mode != kHalftone) return {};
-    const double left = std::floor(to.left() + 0.5), right = std::floor(to.right() + 0.5);
-    const double top = std::floor(to.top() + 0.5), bottom = std::floor(to.bottom() + 0.5);
+    const double left = WholePixel(to.left()), right = WholePixel(to.right());
+    const double top = WholePixel(to.top()), bottom = WholePixel(to.bottom());
     const bool acrossX = right - left >= 1 && right - left < from.width();
     const bool acrossY = bottom - top >= 1 && bottom - top < from.height();
     if (!acrossX && !acrossY) return {};
@@ -375,8 +375,7 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     // Clamped before Qt sees them; a sampled picture is drawn pixel for pixel.
     QRect from = sampled ? pixels.Image().rect() : SourcePart(src, pixels.Image().width(), pixels.Image().height(), bottomUp);
     // The system rounds the destination's corners to whole pixels and stretches onto those.
-    const auto whole = [](double v) { return std::floor(v + 0.5); };
-    const QRectF snapped(QPointF(whole(target.left()), whole(target.top())), QPointF(whole(target.right()), whole(target.bottom())));
+    const QRectF snapped(QPointF(WholePixel(target.left()), WholePixel(target.top())), QPointF(WholePixel(target.right()), WholePixel(target.bottom())));
     QRectF to = sampled ? QRectF(sampled->at, pixels.Image().size()) : snapped.isEmpty() ? target : snapped;
     const LeasedImage shrunk = sampled ? LeasedImage() : Shrunk(pixels.Image(), from, to, dc_.stretchMode, meter_);
     const QImage& image = shrunk.IsNull() ? pixels.Image() : shrunk.Image();

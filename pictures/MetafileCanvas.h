@@ -18,6 +18,7 @@
 #include <QRawFont>
 #include <QRegion>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,6 +51,9 @@ inline constexpr double kMaxFlattenedPoints = double(1 << 21);
 inline constexpr double kMaxDashes = double(1 << 16);
 
 enum class ArcKind { Arc, Chord, Pie };
+
+// The system rounds a coordinate on the surface to the nearest whole pixel, a half upwards.
+inline double WholePixel(double v) { return std::floor(v + 0.5); }
 
 // Where a record's bitmap lies in the file's bytes: its header with the colour table, and its
 // bits, where the record puts them (or, in a Windows metafile, right after the colour table).

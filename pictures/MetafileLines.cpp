@@ -60,7 +60,7 @@ void MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
     if (surface.size() < 2) return;
     std::vector<QPoint> at;
     at.reserve(static_cast<std::size_t>(surface.size()) + 1);
-    for (const QPointF& p : surface) at.emplace_back(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
+    for (const QPointF& p : surface) at.emplace_back(static_cast<int>(WholePixel(p.x())), static_cast<int>(WholePixel(p.y())));
     if (closed) at.push_back(at.front());
     const std::vector<int> pattern = CosmeticPattern();
     long long period = 0;
@@ -167,7 +167,7 @@ void MetafileCanvas::FillSpans(const QPainterPath& path) {
     std::vector<Edge> edges;
     edges.reserve(corners + figures.size());
     long long top = std::numeric_limits<long long>::max(), bottom = std::numeric_limits<long long>::min();
-    const auto whole = [](double v) { return static_cast<long long>(std::floor(v + 0.5)); };
+    const auto whole = [](double v) { return static_cast<long long>(WholePixel(v)); };
     for (const QPolygonF& f : figures) {
         for (qsizetype i = 0; i < f.size(); ++i) {
             const QPointF& a = f[i];

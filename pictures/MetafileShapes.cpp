@@ -183,7 +183,7 @@ QPainterPath MetafileCanvas::OnPixelCentres(const QPainterPath& path) {
     QPainterPath snapped = path;
     for (int i = 0; i < snapped.elementCount(); ++i) {
         const QPainterPath::Element e = snapped.elementAt(i);
-        snapped.setElementPositionAt(i, std::floor(e.x + 0.5) + kToCentre, std::floor(e.y + 0.5) + kToCentre);
+        snapped.setElementPositionAt(i, WholePixel(e.x) + kToCentre, WholePixel(e.y) + kToCentre);
     }
     return snapped;
 }
