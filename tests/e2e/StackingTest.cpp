@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -88,28 +91,50 @@ TEST_F(Stacking, ReadsTheOrderOnceAndAgainOnlyWhenItChanges) {
     EXPECT_TRUE(Within([&] { return !desktop_windows::CoveredByOtherWindow(&window, point); }));
 }
 
-// What the cache saves, measured side by side: reads with the order known against reads that
-// each find it changed. Printed for the record, never asserted.
+// Requests our connection sends to the X server while `work` runs, counted by the server's own
+// request numbers (a no-request marker on each side), not by the cache's bookkeeping.
+template <class Work>
+unsigned RequestsDuring(Work&& work) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_get_input_focus_cookie_t first = xcb_get_input_focus(c);
+    work();
+    const xcb_get_input_focus_cookie_t last = xcb_get_input_focus(c);
+    std::free(xcb_get_input_focus_reply(c, first, nullptr));
+    std::free(xcb_get_input_focus_reply(c, last, nullptr));
+    return last.sequence - first.sequence - 1;
+}
+
+// A read with the order known sends nothing to the server; one after a change goes there again.
+// The cost of each is printed for the record, never asserted.
 TEST_F(Stacking, ACachedReadCostsNoRoundTrip) {
     const auto shown = ShownWindow();
     QWidget& window = *shown;
     const QPoint point = window.mapToGlobal(QPoint(200, 150));
+    desktop_windows::CoveredByOtherWindow(&window, point);  // the order, read once
     constexpr int kReads = 2000;
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kReads; ++i) desktop_windows::CoveredByOtherWindow(&window, point);
-    const qint64 cached = timer.nsecsElapsed();
-    const long before = desktop_windows::StackingReads();
+    qint64 cached = 0;
+    EXPECT_EQ(RequestsDuring([&] {
+                  timer.start();
+                  for (int i = 0; i < kReads; ++i) desktop_windows::CoveredByOtherWindow(&window, point);
+                  cached = timer.nsecsElapsed();
+              }),
+              0u);
+
+    constexpr int kChanges = kReads / 10;
+    qint64 changing = 0;
+    unsigned changedRequests = 0;
     timer.restart();
-    for (int i = 0; i < kReads / 10; ++i) {
+    for (int i = 0; i < kChanges; ++i) {
         window.move(100 + i % 2, 100);  // each move changes the order's geometry
         QApplication::processEvents();
-        desktop_windows::CoveredByOtherWindow(&window, point);
+        changedRequests += RequestsDuring([&] { desktop_windows::CoveredByOtherWindow(&window, point); });
     }
-    const qint64 changing = timer.nsecsElapsed();
-    EXPECT_GT(desktop_windows::StackingReads(), before);
-    std::printf("cached read: %.2f us; read after a change (with the move): %.2f us\n", static_cast<double>(cached) / 1000.0 / kReads,
-                static_cast<double>(changing) / 1000.0 / (kReads / 10));
+    changing = timer.nsecsElapsed();
+    EXPECT_GT(changedRequests, 0u);
+    std::printf("cached read: %.2f us, 0 requests; read after a change (with the move): %.2f us, %.1f requests\n",
+                static_cast<double>(cached) / 1000.0 / kReads, static_cast<double>(changing) / 1000.0 / kChanges,
+                static_cast<double>(changedRequests) / kChanges);
 }
 
 }  // namespace

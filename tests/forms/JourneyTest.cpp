@@ -47,16 +47,12 @@ void RunAndReport(std::uint64_t seed, int steps) {
     ADD_FAILURE() << out.str();
 }
 
-// The fixed seeds every run tries, and one new seed, printed, so that each run looks somewhere new.
+// The fixed seeds every run tries, so that a run that fails once fails again; new seeds are the
+// campaign's (below), which prints each one.
 TEST(Journey, RandomUserActionsKeepEveryRuleOfTheProgram) {
     std::vector<std::uint64_t> seeds = SeedsFromEnvironment();
     const int steps = EnvironmentNumber("PIGMENTO_JOURNEY_STEPS", 60);
-    if (seeds.empty()) {
-        seeds = {1, 2, 3, 4, 5, 6};
-        const std::uint64_t fresh = std::random_device{}() % 1000000000u + 1000;
-        std::cout << "new journey seed: " << fresh << " (replay: PIGMENTO_JOURNEY_SEEDS=" << fresh << ")" << std::endl;
-        seeds.push_back(fresh);
-    }
+    if (seeds.empty()) seeds = {1, 2, 3, 4, 5, 6, 7};
     for (std::uint64_t seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         RunAndReport(seed, steps);

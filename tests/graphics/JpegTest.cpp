@@ -7,7 +7,6 @@
 #include "SysUtils.h"
 
 #include "support/Process.h"
-#include "tools/SpectrumFormula.h"
 
 #include <gtest/gtest.h>
 
@@ -100,30 +99,43 @@ TEST(Jpeg, DecodesExactlyAsDjpegWithTheFloatingPointTransform) {
     EXPECT_TRUE(ReadAll(ours) == djpeg.out);
 }
 
-TEST(Jpeg, TheBuiltInSpectrumFollowsItsFormula) {
+// Points of the built-in spectrum worked out by hand from its description, apart from the
+// generator: the grey ramp on top, the white row, the full colours of the stops at row 196, and
+// blends toward white above and toward black below. Each is met within the JPEG's loss.
+TEST(Jpeg, TheBuiltInSpectrumShowsItsColoursWhereTheyBelong) {
+    struct Point {
+        int x, y;
+        int r, g, b;
+        const char* what;
+    };
+    const Point points[] = {
+        {0, 3, 0, 0, 0, "the ramp's black end"},
+        {300, 6, 128, 128, 128, "the ramp's middle, 255 * 300 / 599"},
+        {599, 9, 255, 255, 255, "the ramp's white end"},
+        {100, 12, 255, 255, 255, "the white row"},
+        {0, 196, 255, 0, 0, "red, the first stop"},
+        {163, 196, 255, 242, 0, "yellow"},
+        {200, 196, 131, 248, 3, "37 of the 76 columns from yellow to green"},
+        {239, 196, 0, 255, 7, "green"},
+        {330, 196, 0, 252, 225, "cyan"},
+        {480, 196, 5, 28, 243, "blue"},
+        {599, 196, 215, 8, 35, "the last stop, short of red"},
+        {10, 14, 255, 230, 229, "near red, 182 / 203 of the way to white (the row under the white one shares its colour block)"},
+        {400, 100, 121, 202, 246, "between the stops at 377 and 458, 96 rows above the full colour"},
+        {570, 298, 68, 8, 59, "purple half way to black"},
+        {100, 380, 25, 15, 0, "orange near the bottom, 20 / 204 of its full colour"},
+    };
     auto picture = LoadPictureResource("Spectrum");
     auto* jpeg = dynamic_cast<TJPEGImage*>(picture.get());
     ASSERT_NE(jpeg, nullptr);
     const QImage& pixels = jpeg->Bitmap();
-    ASSERT_EQ(pixels.width(), kSpectrumWidth);
-    ASSERT_EQ(pixels.height(), kSpectrumHeight);
-    double sum = 0;
-    int worst = 0;
-    for (int y = 0; y < kSpectrumHeight; ++y)
-        for (int x = 0; x < kSpectrumWidth; ++x) {
-            const Rgb want = AllColours(x, y);
-            const uchar* got = pixels.constScanLine(y) + 3 * x;
-            for (int c = 0; c < 3; ++c) {
-                const double w = c == 0 ? want.r : c == 1 ? want.g : want.b;
-                const int err = static_cast<int>(std::abs(std::lround(w) - got[c]));
-                sum += err;
-                worst = std::max(worst, err);
-            }
-        }
-    const double mean = sum / (3.0 * kSpectrumWidth * kSpectrumHeight);
-    EXPECT_LT(mean, 1.5);
-    EXPECT_LE(worst, 40);  // chroma subsampling at the sharp edge under the grey ramp
-    RecordProperty("mean_error", std::to_string(mean));
+    ASSERT_EQ(pixels.size(), QSize(600, 400));
+    for (const Point& p : points) {
+        const uchar* got = pixels.constScanLine(p.y) + 3 * p.x;
+        const int want[3] = {p.r, p.g, p.b};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], want[c], 6) << p.what << " at " << p.x << ", " << p.y << ", channel " << c;
+    }
 }
 
 TEST(Drawing, StretchingShowsOnlyPicturePixelsOverTheWholeArea) {
