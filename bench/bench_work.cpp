@@ -8,7 +8,7 @@
 #include "Rect.h"
 #include "Graphic.h"
 #include "ReaderTable.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 #include "WorkMeter.h"
 
 #include "support/HostileFiles.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The exception family shared by the codes and the window framework.
+// The exception family of the whole program: the codes' conversion error, the readers' errors
+// and the framework's; plain C++, so that every layer raises the same classes.
 #include "AnsiString.h"
 
 #include <exception>
@@ -20,3 +21,31 @@ class EConvertError : public Exception {
 public:
     using Exception::Exception;
 };
+
+class EOSError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EJPEG : public Exception {
+public:
+    using Exception::Exception;
+};
+class EOutOfMemory : public Exception {
+public:
+    using Exception::Exception;
+};
+
+inline constexpr const char* SOSError = "System Error.  Code: %d.\r\n%s";
+inline constexpr const char* SUnkOSError = "A call to an OS function failed";

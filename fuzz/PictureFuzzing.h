@@ -11,7 +11,7 @@
 #include "BitmapGraphic.h"
 #include "PictureMemory.h"
 #include "WorkMeter.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include "support/HeapPeak.h"
 

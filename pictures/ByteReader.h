@@ -2,7 +2,7 @@
 #pragma once
 // Little-endian reads from a file's bytes that never run past the end: a read that would
 // raises EReadError "Stream read error".
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include <cstdint>
 #include <string>

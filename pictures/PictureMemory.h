@@ -4,7 +4,7 @@
 // (a file's bytes, decoded pixels, the JPEG decoder's working memory, PNG buffers, bitmaps
 // inside metafiles, a canvas a metafile is played into) takes a lease on it first. A lease
 // that does not fit raises EOutOfMemory before the memory is taken.
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include <cstddef>
 

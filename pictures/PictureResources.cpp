@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "PictureResources.h"
 
-#include "SysUtils.h"
+#include "codes/Exception.h"
+#include "codes/Format.h"
 
 #include <map>
 
@@ -16,6 +17,6 @@ void RegisterPictureResource(const std::string& name, PictureFactory factory) { 
 
 std::unique_ptr<TGraphic> LoadPictureResource(const std::string& name) {
     const auto it = Registry().find(name);
-    if (it == Registry().end()) throw EInvalidGraphic("Picture resource " + name + " not found");
+    if (it == Registry().end()) throw EInvalidGraphic(Format(SResourceNotFound, {name}));
     return it->second();
 }

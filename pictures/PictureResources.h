@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+inline constexpr const char* SResourceNotFound = "Picture resource %s not found";
+
 using PictureFactory = std::unique_ptr<TGraphic> (*)();
 
 void RegisterPictureResource(const std::string& name, PictureFactory factory);

@@ -2,7 +2,7 @@
 #pragma once
 // PNG streams, as icons and metafile bitmaps hold them, through libpng.
 #include "Pixels.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 #include "WorkMeter.h"
 
 #include <cstddef>

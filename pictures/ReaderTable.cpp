@@ -5,11 +5,12 @@
 #include "IconGraphic.h"
 #include "JpegGraphic.h"
 #include "MetafileGraphic.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
+#include "codes/TextCase.h"
 
 #include "codes/Format.h"
 
-#include "QtText.h"
+#include "NativeFileNames.h"
 
 #include <QFile>
 

@@ -5,6 +5,7 @@
 #include "Rect.h"
 #include "BitmapGraphic.h"
 #include "ReaderTable.h"
+#include "NativeFileNames.h"
 #include "QtText.h"
 
 #include "codes/Exception.h"

@@ -4,6 +4,7 @@
 #include "DesktopWindows.h"
 #include "Graphics.h"
 #include "ReaderTable.h"
+#include "NativeFileNames.h"
 #include "QtText.h"
 
 #include "codes/Format.h"

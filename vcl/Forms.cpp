@@ -5,7 +5,8 @@
 #include "DesktopWindows.h"
 #include "QtText.h"
 #include "Resources.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
+#include "codes/TextCase.h"
 #include "WindowFont.h"
 
 #include "codes/ColorText.h"
@@ -163,7 +164,7 @@ void TForm::AddLoadedObserver(std::function<void(TForm&)> observer) { LoadedObse
 
 std::unique_ptr<TComponent> TForm::Create(const ComponentDescription& d) {
     const auto found = ComponentClasses().find(d.ClassName);
-    if (found == ComponentClasses().end()) throw Exception("Class " + d.ClassName + " not found");
+    if (found == ComponentClasses().end()) throw Exception(Format(SClassNotFound, {d.ClassName}));
     return found->second(this);
 }
 
@@ -214,13 +215,13 @@ void TForm::ApplyProperties(TComponent* component, const std::vector<DescPropert
     for (const auto& p : props) {
         if (p.Name.rfind("On", 0) == 0) {
             const auto h = handlers.find(p.Value);
-            if (h == handlers.end()) throw Exception("Method " + p.Value + " not found");
+            if (h == handlers.end()) throw Exception(Format(SMethodNotFound, {p.Value}));
             const bool bound = component->SetEvent(p.Name, h->second);
-            if (!bound) throw Exception("Invalid event " + p.Name + " = " + p.Value + " of " + component->Name());
+            if (!bound) throw Exception(Format(SInvalidEvent, {p.Name, p.Value, component->Name()}));
             continue;
         }
         if (!component->SetProperty(p.Name, p.Value))
-            throw Exception("Property " + p.Name + " of " + component->Name() + " does not exist");
+            throw Exception(Format(SPropertyNotFound, {p.Name, component->Name()}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Graphics.h"
 
 #include "codes/Exception.h"
+#include "codes/Format.h"
 
 #include <QWidget>
 
@@ -16,6 +17,13 @@
 class TForm;
 class FormWidget;
 
+// What a description that does not fit the program raises.
+inline constexpr const char* SClassNotFound = "Class %s not found";
+inline constexpr const char* SMethodNotFound = "Method %s not found";
+inline constexpr const char* SInvalidEvent = "Invalid event %s = %s of %s";
+inline constexpr const char* SPropertyNotFound = "Property %s of %s does not exist";
+inline constexpr const char* SInvalidComponentClass = "Invalid class of component %s";
+
 // Binds a component created from the description to the form class's own reference.
 using FieldBinder = std::function<void(TComponent*)>;
 
@@ -23,7 +31,7 @@ template <class T>
 FieldBinder BindField(T*& field) {
     return [&field](TComponent* c) {
         field = dynamic_cast<T*>(c);
-        if (field == nullptr) throw Exception("Invalid class of component " + (c ? c->Name() : std::string()));
+        if (field == nullptr) throw Exception(Format(SInvalidComponentClass, {c ? c->Name() : std::string()}));
     };
 }
 

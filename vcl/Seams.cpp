@@ -2,6 +2,7 @@
 #include "Seams.h"
 
 #include "DesktopWindows.h"
+#include "NativeFileNames.h"
 #include "QtText.h"
 #include "SessionBus.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Journey.h"
 
+#include "NativeFileNames.h"
 #include "QtText.h"
 #include "support/BrokenPictures.h"
 #include "Unit1.h"

@@ -2,7 +2,7 @@
 // The main window as the entry routine builds it: layout, initial state, tab order, error box, title.
 #include "MainWindow.h"
 
-#include "QtText.h"
+#include "NativeFileNames.h"
 
 #include "codes/IntegerText.h"
 

@@ -2,7 +2,7 @@
 // Pictures in the main window: loading into the picture area, failures, and what the area shows.
 #include "MainWindow.h"
 
-#include "QtText.h"
+#include "NativeFileNames.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "Rect.h"
 #include "JpegGraphic.h"
 #include "ReaderTable.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include "support/HeapPeak.h"
 

@@ -6,7 +6,7 @@
 #include "Rect.h"
 #include "BitmapGraphic.h"
 #include "ReaderTable.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include "support/HeapPeak.h"
 #include "support/HostileFiles.h"

@@ -4,7 +4,7 @@
 #include "Rect.h"
 #include "IconGraphic.h"
 #include "ReaderTable.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include <gtest/gtest.h>
 

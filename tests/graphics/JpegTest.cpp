@@ -4,7 +4,7 @@
 #include "JpegGraphic.h"
 #include "PictureResources.h"
 #include "ReaderTable.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include "support/Process.h"
 

@@ -4,7 +4,7 @@
 #include "Rect.h"
 #include "MetafileGraphic.h"
 #include "ReaderTable.h"
-#include "SysUtils.h"
+#include "codes/Exception.h"
 
 #include "support/HostileFiles.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "SysUtils.h"
+#include "TextCase.h"
 
 char AnsiLowerChar(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -12,14 +12,4 @@ char AnsiLowerChar(char c) {
         case 0x9F: return static_cast<char>(0xFF);  // Y diaeresis
         default: return c;
     }
-}
-
-AnsiString ExtractFilePath(const AnsiString& path) {
-    const std::size_t sep = path.find_last_of('/');
-    return sep == AnsiString::npos ? AnsiString() : path.substr(0, sep + 1);
-}
-
-AnsiString ExtractFileName(const AnsiString& path) {
-    const std::size_t sep = path.find_last_of('/');
-    return sep == AnsiString::npos ? path : path.substr(sep + 1);
 }
