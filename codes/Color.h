@@ -10,9 +10,47 @@ constexpr TColor clDefault = 0x20000000;
 constexpr TColor clBlack = 0x00000000;
 constexpr TColor clWhite = 0x00FFFFFF;
 constexpr TColor clRed = 0x000000FF;
-constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
-constexpr TColor clWindow = static_cast<TColor>(0x80000005);
-constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
+// The system colours by number. A colour value names one as 0x80000000 plus its number.
+enum class SysColor : std::uint8_t {
+    ScrollBar,
+    Background,  // the desktop's
+    ActiveCaption,
+    InactiveCaption,
+    Menu,
+    Window,
+    WindowFrame,
+    MenuText,
+    WindowText,
+    CaptionText,
+    ActiveBorder,
+    InactiveBorder,
+    AppWorkspace,
+    Highlight,
+    HighlightText,
+    ButtonFace,
+    ButtonShadow,
+    GrayText,
+    ButtonText,
+    InactiveCaptionText,
+    ButtonHighlight,
+    DarkShadow3D,
+    Light3D,
+    InfoText,  // tooltips
+    InfoBackground,
+    Unassigned,  // 25 names no colour
+    HotLight,    // a hot-tracked item
+    GradientActiveCaption,
+    GradientInactiveCaption,
+    MenuHighlight,
+    MenuBar,
+};
+inline constexpr int kSysColorCount = static_cast<int>(SysColor::MenuBar) + 1;
+
+constexpr TColor SysColorValue(SysColor c) { return static_cast<TColor>(0x80000000u | static_cast<std::uint32_t>(c)); }
+
+constexpr TColor clBtnFace = SysColorValue(SysColor::ButtonFace);
+constexpr TColor clWindow = SysColorValue(SysColor::Window);
+constexpr TColor clWindowText = SysColorValue(SysColor::WindowText);
 
 constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }

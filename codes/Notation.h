@@ -12,6 +12,6 @@ struct Notation {
     TColor (*Read)(const AnsiString& text);
 };
 
-enum NotationIndex { nHTML = 0, nRGB = 1, nCpp = 2, nVS = 3 };
+enum NotationIndex { nHTML = 0, nRGB = 1, nCpp = 2, nVS = 3, kNotations };
 
 extern const std::array<Notation, 4> Notations;

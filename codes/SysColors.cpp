@@ -5,46 +5,59 @@
 
 namespace {
 
-constexpr std::array<TColor, 31> kClassicColors = {
-    RGB(212, 208, 200),  //  0 scroll bar
-    RGB(58, 110, 165),   //  1 desktop background
-    RGB(10, 36, 106),    //  2 active caption
-    RGB(128, 128, 128),  //  3 inactive caption
-    RGB(212, 208, 200),  //  4 menu
-    RGB(255, 255, 255),  //  5 window
-    RGB(0, 0, 0),        //  6 window frame
-    RGB(0, 0, 0),        //  7 menu text
-    RGB(0, 0, 0),        //  8 window text
-    RGB(255, 255, 255),  //  9 caption text
-    RGB(212, 208, 200),  // 10 active border
-    RGB(212, 208, 200),  // 11 inactive border
-    RGB(128, 128, 128),  // 12 application workspace
-    RGB(10, 36, 106),    // 13 highlight
-    RGB(255, 255, 255),  // 14 highlight text
-    RGB(212, 208, 200),  // 15 button face
-    RGB(128, 128, 128),  // 16 button shadow
-    RGB(128, 128, 128),  // 17 grey text
-    RGB(0, 0, 0),        // 18 button text
-    RGB(212, 208, 200),  // 19 inactive caption text
-    RGB(255, 255, 255),  // 20 button highlight
-    RGB(64, 64, 64),     // 21 3D dark shadow
-    RGB(212, 208, 200),  // 22 3D light
-    RGB(0, 0, 0),        // 23 tooltip text
-    RGB(255, 255, 225),  // 24 tooltip background
-    RGB(0, 0, 0),        // 25 has no system colour
-    RGB(0, 0, 128),      // 26 hot-tracked item
-    RGB(166, 202, 240),  // 27 gradient of the active caption
-    RGB(192, 192, 192),  // 28 gradient of the inactive caption
-    RGB(49, 106, 197),   // 29 menu highlight
-    RGB(212, 208, 200),  // 30 menu bar
+struct ClassicColor {
+    SysColor which;
+    TColor value;
 };
+
+// The classic desktop scheme, in the colours' order.
+constexpr std::array<ClassicColor, kSysColorCount> kClassicColors = {{
+    {SysColor::ScrollBar, RGB(212, 208, 200)},
+    {SysColor::Background, RGB(58, 110, 165)},
+    {SysColor::ActiveCaption, RGB(10, 36, 106)},
+    {SysColor::InactiveCaption, RGB(128, 128, 128)},
+    {SysColor::Menu, RGB(212, 208, 200)},
+    {SysColor::Window, RGB(255, 255, 255)},
+    {SysColor::WindowFrame, RGB(0, 0, 0)},
+    {SysColor::MenuText, RGB(0, 0, 0)},
+    {SysColor::WindowText, RGB(0, 0, 0)},
+    {SysColor::CaptionText, RGB(255, 255, 255)},
+    {SysColor::ActiveBorder, RGB(212, 208, 200)},
+    {SysColor::InactiveBorder, RGB(212, 208, 200)},
+    {SysColor::AppWorkspace, RGB(128, 128, 128)},
+    {SysColor::Highlight, RGB(10, 36, 106)},
+    {SysColor::HighlightText, RGB(255, 255, 255)},
+    {SysColor::ButtonFace, RGB(212, 208, 200)},
+    {SysColor::ButtonShadow, RGB(128, 128, 128)},
+    {SysColor::GrayText, RGB(128, 128, 128)},
+    {SysColor::ButtonText, RGB(0, 0, 0)},
+    {SysColor::InactiveCaptionText, RGB(212, 208, 200)},
+    {SysColor::ButtonHighlight, RGB(255, 255, 255)},
+    {SysColor::DarkShadow3D, RGB(64, 64, 64)},
+    {SysColor::Light3D, RGB(212, 208, 200)},
+    {SysColor::InfoText, RGB(0, 0, 0)},
+    {SysColor::InfoBackground, RGB(255, 255, 225)},
+    {SysColor::Unassigned, RGB(0, 0, 0)},
+    {SysColor::HotLight, RGB(0, 0, 128)},
+    {SysColor::GradientActiveCaption, RGB(166, 202, 240)},
+    {SysColor::GradientInactiveCaption, RGB(192, 192, 192)},
+    {SysColor::MenuHighlight, RGB(49, 106, 197)},
+    {SysColor::MenuBar, RGB(212, 208, 200)},
+}};
+
+constexpr bool InNumberOrder() {
+    for (std::size_t i = 0; i < kClassicColors.size(); ++i)
+        if (static_cast<std::size_t>(kClassicColors[i].which) != i) return false;
+    return true;
+}
+static_assert(InNumberOrder());
 
 SysColorSource currentSource = &DefaultSysColor;
 
 }  // namespace
 
 TColor DefaultSysColor(int number) {
-    if (number >= 0 && number < static_cast<int>(kClassicColors.size())) return kClassicColors[static_cast<std::size_t>(number)];
+    if (number >= 0 && number < static_cast<int>(kClassicColors.size())) return kClassicColors[static_cast<std::size_t>(number)].value;
     return 0;
 }
 

@@ -120,7 +120,7 @@ void TApplication::Terminate() {
 void TApplication::ShowException(const Exception& e) {
     modal_loops::Starting();
     const desktop_windows::ActivationKept kept;
-    seams::MessageBox(ErrorBoxText(e.Message()), title_, 0x10);
+    seams::MessageBox(ErrorBoxText(e.Message()), title_, seams::MB_OK | seams::MB_ICONERROR);
 }
 
 TPoint TMouse::CursorPos() const {

@@ -14,25 +14,26 @@ TColor DesktopSysColor(int number) {
     const auto role = [&](QPalette::ColorRole r, QPalette::ColorGroup g = QPalette::Active) {
         return FromQRgb(palette.color(g, r).rgb());
     };
-    switch (number) {
-        case 4: return role(QPalette::Window);            // menu
-        case 5: return role(QPalette::Base);              // window
-        case 7: return role(QPalette::WindowText);        // menu text
-        case 8: return role(QPalette::Text);              // window text
-        case 13: return role(QPalette::Highlight);
-        case 14: return role(QPalette::HighlightedText);
-        case 15: return role(QPalette::Button);           // button face
-        case 16: return role(QPalette::Dark);             // button shadow
-        case 17: return role(QPalette::Text, QPalette::Disabled);  // grey text
-        case 18: return role(QPalette::ButtonText);
-        case 20: return role(QPalette::Light);            // button highlight
-        case 21: return role(QPalette::Shadow);           // 3D dark shadow
-        case 22: return role(QPalette::Midlight);         // 3D light
-        case 23: return role(QPalette::ToolTipText);      // info text
-        case 24: return role(QPalette::ToolTipBase);      // info background
-        case 26: return role(QPalette::Link);             // hot-tracked item
-        case 29: return role(QPalette::Highlight);        // menu highlight
-        case 30: return role(QPalette::Window);           // menu bar
+    if (number < 0 || number >= kSysColorCount) return DefaultSysColor(number);
+    switch (static_cast<SysColor>(number)) {
+        case SysColor::Menu: return role(QPalette::Window);
+        case SysColor::Window: return role(QPalette::Base);
+        case SysColor::MenuText: return role(QPalette::WindowText);
+        case SysColor::WindowText: return role(QPalette::Text);
+        case SysColor::Highlight: return role(QPalette::Highlight);
+        case SysColor::HighlightText: return role(QPalette::HighlightedText);
+        case SysColor::ButtonFace: return role(QPalette::Button);
+        case SysColor::ButtonShadow: return role(QPalette::Dark);
+        case SysColor::GrayText: return role(QPalette::Text, QPalette::Disabled);
+        case SysColor::ButtonText: return role(QPalette::ButtonText);
+        case SysColor::ButtonHighlight: return role(QPalette::Light);
+        case SysColor::DarkShadow3D: return role(QPalette::Shadow);
+        case SysColor::Light3D: return role(QPalette::Midlight);
+        case SysColor::InfoText: return role(QPalette::ToolTipText);
+        case SysColor::InfoBackground: return role(QPalette::ToolTipBase);
+        case SysColor::HotLight: return role(QPalette::Link);
+        case SysColor::MenuHighlight: return role(QPalette::Highlight);
+        case SysColor::MenuBar: return role(QPalette::Window);
         default: return DefaultSysColor(number);
     }
 }

@@ -111,7 +111,7 @@ private:
 
     FormWidget* widget_;
     AnsiString caption_;
-    TColor color_ = static_cast<TColor>(0x8000000F);
+    TColor color_ = clBtnFace;
     TCursor cursor_ = crDefault;
     TPosition position_ = poDesigned;
     int clientWidth_ = 0;

@@ -55,7 +55,7 @@ QString BreakLongWords(const QString& text, const QFontMetrics& metrics, int wid
 }  // namespace
 
 int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
-    const auto icon = (flags & 0x10) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon;
+    const auto icon = (flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon;
     QMessageBox box(icon, ToQString(caption), QString(), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -72,7 +72,7 @@ int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int fl
     // Above every window of the program, stay-on-top ones included, while the program is active.
     desktop_windows::KeepAboveWhileActive(&box);
     box.exec();
-    return 1;
+    return IDOK;
 }
 
 std::function<int(const AnsiString&, const AnsiString&, int)> MessageBox = PlatformMessageBox;

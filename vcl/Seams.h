@@ -16,7 +16,12 @@ namespace seams {
 
 // Pointer position on screen; nothing when the platform cannot tell it.
 extern std::function<std::optional<TPoint>()> CursorPos;
-// A modal message box; returns the button pressed (1 = OK).
+// The message box's style flags and the button it returns, by the platform's numbers.
+inline constexpr int MB_OK = 0x00;         // an OK button alone
+inline constexpr int MB_ICONERROR = 0x10;  // the error icon
+inline constexpr int IDOK = 1;
+
+// A modal message box; returns the button pressed.
 extern std::function<int(const AnsiString& text, const AnsiString& caption, int flags)> MessageBox;
 // The platform's own message box, which MessageBox shows unless a test replaces it.
 int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int flags);

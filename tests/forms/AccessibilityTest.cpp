@@ -2,6 +2,7 @@
 // Both windows as a screen reader meets them through the accessibility bridge: fields named by
 // their labels, spinners as spin buttons, the painted controls and the status panels as children
 // of their own, the link pressable.
+#include "codes/Notation.h"
 #include "MainWindow.h"
 
 #include <QAccessible>
@@ -64,7 +65,7 @@ TEST_F(Accessibility, FieldsAreNamedByTheirLabelsAndSpinnersAreSpinButtonsOfThem
     const Seen* list = Find(seen, QAccessible::ComboBox, "Farbcode in");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->value, "HTML");
-    Form1->ComboBox1->SetItemIndex(2);
+    Form1->ComboBox1->SetItemIndex(nCpp);
     EXPECT_EQ(list->iface->text(QAccessible::Value), "C++ / Delphi");
     EXPECT_EQ(list->iface->text(QAccessible::Name), "Farbcode in");
 }

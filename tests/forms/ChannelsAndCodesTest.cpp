@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "codes/IntegerText.h"
+#include "codes/Notation.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(Channels, ChoosingANotationRewritesTheCodeAndFocusesIt) {
 // --- code entry -----------------------------------------------------------------------------
 
 struct EntryRow {
-    int notation;
+    NotationIndex notation;
     const char* text;
     TColor swatch;
     std::vector<AnsiString> fields;
@@ -186,21 +187,21 @@ TEST_P(CodeEntry, EnterReadsTheCodeInTheChosenNotation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, CodeEntry, ::testing::Values(
-    EntryRow{0, "#ff8000", RGB(255, 128, 0), {"255", "128", "0"}, "#FF8000", {}},
-    EntryRow{0, "#GGHHII", clWhite, kWhite, "#GGHHII", {}},
-    EntryRow{0, "#ffffff", clWhite, kWhite, "#ffffff", {}},
-    EntryRow{1, "65280", RGB(0, 255, 0), {"0", "255", "0"}, "65280", {}},
-    EntryRow{1, "clRed", clRed, {"255", "0", "0"}, "255", {}},
-    EntryRow{1, "abc", clWhite, kWhite, "abc", {"'abc' is not a valid integer value."}},
-    EntryRow{2, "clBtnFace", RGB(15, 0, 0), {"15", "0", "0"}, "0x0000000F", {}},
-    EntryRow{2, "clXyz", clWhite, kWhite, "clXyz", {}},
-    EntryRow{2, "0x00FF0000", RGB(0, 0, 255), {"0", "0", "255"}, "clBlue", {}},
-    EntryRow{2, "0x00GG0000", clWhite, kWhite, "0x00GG0000", {"'0x00GG0000' is not a valid integer value."}},
-    EntryRow{2, "255", clRed, kWhite, "255", {}},
-    EntryRow{2, "Clred", clRed, kWhite, "Clred", {}},
-    EntryRow{2, "12345678901", clWhite, kWhite, "12345678901", {}},
-    EntryRow{3, "&H0000FF00&", RGB(0, 255, 0), {"0", "255", "0"}, "&H0000FF00&", {}},
-    EntryRow{3, "&Hxyz", clWhite, kWhite, "&Hxyz", {}}));
+    EntryRow{nHTML, "#ff8000", RGB(255, 128, 0), {"255", "128", "0"}, "#FF8000", {}},
+    EntryRow{nHTML, "#GGHHII", clWhite, kWhite, "#GGHHII", {}},
+    EntryRow{nHTML, "#ffffff", clWhite, kWhite, "#ffffff", {}},
+    EntryRow{nRGB, "65280", RGB(0, 255, 0), {"0", "255", "0"}, "65280", {}},
+    EntryRow{nRGB, "clRed", clRed, {"255", "0", "0"}, "255", {}},
+    EntryRow{nRGB, "abc", clWhite, kWhite, "abc", {"'abc' is not a valid integer value."}},
+    EntryRow{nCpp, "clBtnFace", RGB(15, 0, 0), {"15", "0", "0"}, "0x0000000F", {}},
+    EntryRow{nCpp, "clXyz", clWhite, kWhite, "clXyz", {}},
+    EntryRow{nCpp, "0x00FF0000", RGB(0, 0, 255), {"0", "0", "255"}, "clBlue", {}},
+    EntryRow{nCpp, "0x00GG0000", clWhite, kWhite, "0x00GG0000", {"'0x00GG0000' is not a valid integer value."}},
+    EntryRow{nCpp, "255", clRed, kWhite, "255", {}},
+    EntryRow{nCpp, "Clred", clRed, kWhite, "Clred", {}},
+    EntryRow{nCpp, "12345678901", clWhite, kWhite, "12345678901", {}},
+    EntryRow{nVS, "&H0000FF00&", RGB(0, 255, 0), {"0", "255", "0"}, "&H0000FF00&", {}},
+    EntryRow{nVS, "&Hxyz", clWhite, kWhite, "&Hxyz", {}}));
 
 // Only the carriage return acts: Enter, keypad Enter and Ctrl+M type it; Ctrl+Enter and Ctrl+J
 // type a line feed, which does nothing and leaves the text as it was.
@@ -236,7 +237,7 @@ TEST_F(MainWindow, AnErrorInANestedChangeHandlerIsShownAtOnceAndEntryGoesOn) {
     ActivateForm(Form1);
     Form1->Edit3->SetText("abc");  // its own handler already complains once
     TestSeams::Reset();
-    Form1->ComboBox1->SetItemIndex(1);
+    Form1->ComboBox1->SetItemIndex(nRGB);
     TypeOver(Form1->Edit4, "65280");
     Enter(Form1->Edit4);
     EXPECT_EQ(TestSeams::Texts(), (std::vector<AnsiString>{"'abc' is not a valid integer value."}));

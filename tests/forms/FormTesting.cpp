@@ -44,7 +44,7 @@ void InstallTestSeams() {
             shown.start();
             while (shown.elapsed() < TestSeams::boxLoopMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        return 1;
+        return seams::IDOK;
     };
     seams::CursorPos = [] { return TestSeams::cursor; };
     seams::ShellExecute = [](const AnsiString& verb, const AnsiString& target) {

@@ -109,7 +109,7 @@ TEST_F(Framework, AnEscapingErrorCutsShortOnlyTheInnerHandler) {
     ASSERT_EQ(TestSeams::boxes.size(), 1u);
     EXPECT_EQ(TestSeams::boxes[0].text, "'x' is not a valid integer value.");
     EXPECT_EQ(TestSeams::boxes[0].caption, "Pigmento");
-    EXPECT_EQ(TestSeams::boxes[0].flags, 0x10);
+    EXPECT_EQ(TestSeams::boxes[0].flags, seams::MB_OK | seams::MB_ICONERROR);
 }
 
 TEST_F(Framework, TheGuardReleasesTheMouseAndShowsForeignErrorsWithoutText) {
@@ -282,7 +282,7 @@ TEST(ErrorBox, EveryCharacterOfALongWordShows) {
         for (const QString& line : shown.split(u'\n')) widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
         box->accept();
     });
-    seams::PlatformMessageBox(text, "Pigmento", 0x10);
+    seams::PlatformMessageBox(text, "Pigmento", seams::MB_ICONERROR);
     EXPECT_EQ(shown.split(u'\n').join(QString()), ToQString(text));
     EXPECT_GT(shown.count(u'\n'), 0);
     EXPECT_LE(widest, labelWidth);

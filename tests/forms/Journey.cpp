@@ -102,8 +102,8 @@ public:
         switch (action) {
             case Action::Type:
             case Action::Paste: s.a = {Between(1, 4), Below(std::size(kFieldTexts))}; break;
-            case Action::EnterCode: s.a = {Below(4), Below(std::size(kCodeTexts)), Below(2)}; break;
-            case Action::Notation: s.a = {Below(4)}; break;
+            case Action::EnterCode: s.a = {Below(kNotations), Below(std::size(kCodeTexts)), Below(2)}; break;
+            case Action::Notation: s.a = {Below(kNotations)}; break;
             case Action::SpinnerClick: s.a = {Between(1, 3), Below(2)}; break;
             case Action::SpinnerHold: s.a = {Between(1, 3), Below(2), Between(100, 900)}; break;
             case Action::Drag: {
@@ -116,8 +116,8 @@ public:
                 break;
             }
             case Action::Hover: s.a = {Between(8, 528), Between(8, 256)}; break;
-            case Action::MenuEntry: s.a = {Below(10), Below(static_cast<int>(std::size(kPictures))), Below(3)}; break;
-            case Action::Info: s.a = {Below(6), Between(0, 900), Between(0, 700)}; break;
+            case Action::MenuEntry: s.a = {Below(kOpenPictureEntry + 1), Below(static_cast<int>(std::size(kPictures))), Below(3)}; break;
+            case Action::Info: s.a = {Below(kInfoSteps), Between(0, 900), Between(0, 700)}; break;
         }
         return s;
     }
@@ -265,7 +265,7 @@ public:
                 const AnsiString text = kCodeTexts[a[1]];
                 if (text.empty()) QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
                 else TypeText(edit->Widget(), text);
-                if (a[2] == 0) QTest::keyClick(edit->Widget(), Qt::Key_Return);
+                if (a[2] == kReturnKey) QTest::keyClick(edit->Widget(), Qt::Key_Return);
                 else QTest::keyClick(edit->Widget(), Qt::Key_Enter, Qt::KeypadModifier);
                 // In C++ notation a code that neither starts with "cl" nor has ten characters sets
                 // the swatch alone: the fields keep their texts until one of them changes.
@@ -281,7 +281,7 @@ public:
             }
             case Action::SpinnerClick: {
                 QWidget* arrows = Spinner(a[0])->Widget();
-                const QPoint at(7, a[1] == 0 ? 3 : 15);
+                const QPoint at(7, a[1] == kUpArrow ? 3 : 15);
                 const int before = Spinner(a[0])->Position();
                 QTest::mousePress(arrows, Qt::LeftButton, {}, at);
                 if (TestSeams::boxes.size() == boxesBefore) {
@@ -297,7 +297,7 @@ public:
             }
             case Action::SpinnerHold: {
                 QWidget* arrows = Spinner(a[0])->Widget();
-                const QPoint at(7, a[1] == 0 ? 3 : 15);
+                const QPoint at(7, a[1] == kUpArrow ? 3 : 15);
                 QTest::mousePress(arrows, Qt::LeftButton, {}, at);
                 if (TestSeams::boxes.size() == boxesBefore) QTest::qWait(a[2]);
                 QTest::mouseRelease(arrows, Qt::LeftButton, {}, at);
@@ -332,7 +332,7 @@ public:
                     if (entry < static_cast<int>(leaves.size())) leaves[static_cast<std::size_t>(entry)]->trigger();
                     menu->close();
                 });
-                if (entry == 9) AnswerPictureDialog(&scope, a[1], a[2]);
+                if (entry == kOpenPictureEntry) AnswerPictureDialog(&scope, a[1], a[2]);
                 Send(QEvent::MouseButtonPress, 200, 100, Qt::RightButton, Qt::RightButton);
                 Send(QEvent::MouseButtonRelease, 200, 100, Qt::RightButton, Qt::NoButton);
                 maxBoxes = 3;  // the preview's drawing, the loading, the picture area's first drawing
@@ -340,7 +340,7 @@ public:
             }
             case Action::Info:
                 DoInfo(a[0], a[1], a[2]);
-                if (a[0] == 0 && (!Form2->Showing() || Form2->ClientWidget()->isMinimized()))
+                if (a[0] == kShowInfo && (!Form2->Showing() || Form2->ClientWidget()->isMinimized()))
                     return "\"? Info ?\" left the info window hidden or minimised";
                 break;
         }
@@ -383,7 +383,7 @@ private:
             if (pane != nullptr) pane->ShowFile(path);  // as the list's selection does
             // Looked at for a moment, the preview painted meanwhile, then confirmed or cancelled.
             QTimer::singleShot(60, dialog, [dialog, path, answer] {
-                if (answer == 0) {
+                if (answer == kCancel) {
                     dialog->reject();
                     return;
                 }
@@ -398,17 +398,17 @@ private:
 
     static void DoInfo(int what, int x, int y) {
         switch (what) {
-            case 0: QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton); break;
-            case 1: if (Form2->Showing()) Form2->MoveTo(x, y); break;
-            case 2: if (Form2->Showing()) Form2->ClientWidget()->showMinimized(); break;
-            case 3: Form2->Close(); break;
-            case 4:
+            case kShowInfo: QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton); break;
+            case kMoveInfo: if (Form2->Showing()) Form2->MoveTo(x, y); break;
+            case kMinimiseInfo: if (Form2->Showing()) Form2->ClientWidget()->showMinimized(); break;
+            case kCloseInfo: Form2->Close(); break;
+            case kClickLink:
                 if (Form2->Showing()) {
                     const TRect link = Form2->Label7->BoundsRect();
                     QTest::mouseClick(Form2->ClientWidget(), Qt::LeftButton, {}, QPoint((link.Left + link.Right) / 2, (link.Top + link.Bottom) / 2));
                 }
                 break;
-            default:
+            default:  // kRestoreMainWindow
                 Form1->ClientWidget()->showMinimized();
                 QApplication::processEvents();
                 Form1->ClientWidget()->showNormal();
@@ -448,7 +448,7 @@ private:
             return "the swatch " + IntToHex(swatch, 8) + " is not the fields' colour " + Form1->Edit1->Text() + ", " +
                    Form1->Edit2->Text() + ", " + Form1->Edit3->Text();
         const int notation = Form1->ComboBox1->ItemIndex();
-        if (notation < 0 || notation > 3) return "no notation chosen";
+        if (notation < 0 || notation >= kNotations) return "no notation chosen";
         if (codeFollowsSwatch && Form1->Edit4->Text() != Notations[static_cast<std::size_t>(notation)].Write(swatch))
             return "the code field reads " + Form1->Edit4->Text() + ", not the swatch's code";
 
@@ -504,7 +504,7 @@ std::string Describe(const JourneyStep& step) {
         case Action::Paste: out << " " << Quoted(kFieldTexts[step.a[1]]); break;
         case Action::EnterCode: out << " " << Quoted(kCodeTexts[step.a[1]]); break;
         case Action::MenuEntry:
-            if (step.a[0] == 9) out << " " << kPictures[step.a[1]].name << (step.a[2] == 0 ? " cancelled" : " confirmed");
+            if (step.a[0] == kOpenPictureEntry) out << " " << kPictures[step.a[1]].name << (step.a[2] == kCancel ? " cancelled" : " confirmed");
             break;
         default: break;
     }

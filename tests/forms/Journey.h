@@ -21,6 +21,14 @@ enum class Action {
     Info,          // a: what: show, move, minimise, close, link, restore the main window
 };
 
+// The arguments that name a choice rather than a number.
+enum SpinnerArrow : int { kUpArrow, kDownArrow };
+enum CodeKey : int { kReturnKey, kKeypadEnter };
+// The menu's leaves in order: the nine spectra, then the entry that opens the picture dialog.
+inline constexpr int kOpenPictureEntry = 9;
+enum DialogAnswer : int { kCancel };  // any other answer confirms
+enum InfoStep : int { kShowInfo, kMoveInfo, kMinimiseInfo, kCloseInfo, kClickLink, kRestoreMainWindow, kInfoSteps };
+
 struct JourneyStep {
     Action action;
     std::vector<int> a;

@@ -192,7 +192,7 @@ TEST(ErrorBox, ShowsTheTitleAsCaptionWithTheStopIcon) {
     ASSERT_EQ(TestSeams::boxes.size(), 1u);
     EXPECT_EQ(TestSeams::boxes[0].text, "Kaputt.");
     EXPECT_EQ(TestSeams::boxes[0].caption, "Pigmento");
-    EXPECT_EQ(TestSeams::boxes[0].flags, 0x10);
+    EXPECT_EQ(TestSeams::boxes[0].flags, seams::MB_OK | seams::MB_ICONERROR);
 }
 
 TEST(Title, ComesFromTheProgramFileName) {

@@ -5,6 +5,7 @@
 #include "codes/ColorCodes.h"
 #include "codes/ColorText.h"
 #include "codes/IntegerText.h"
+#include "codes/Notation.h"
 #include "codes/SysColors.h"
 
 #include <QMouseEvent>
@@ -109,7 +110,7 @@ TEST_F(Picking, TheStatusPanelCountsFromTheWindowsCornerLessTheOffsets) {
 }
 
 TEST_F(Picking, APickEqualInAllChannelsKeepsTheValueUnreduced) {
-    Form1->ComboBox1->SetItemIndex(2);  // identifiers show the value as it is
+    Form1->ComboBox1->SetItemIndex(nCpp);  // identifiers show the value as it is
     std::vector<AnsiString> runs;
     for (TEdit* e : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) {
         auto original = e->OnChange;
@@ -184,8 +185,8 @@ TEST(DesktopPalette, SystemColoursFollowTheDesktop) {
     const QPalette p = QGuiApplication::palette();
     EXPECT_EQ(ColorToRGB(clBtnFace), FromQRgb(p.color(QPalette::Button).rgb()));
     EXPECT_EQ(ColorToRGB(clWindow), FromQRgb(p.color(QPalette::Base).rgb()));
-    EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x8000000D)), FromQRgb(p.color(QPalette::Highlight).rgb()));
-    EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x80000002)), DefaultSysColor(2));  // no counterpart
+    EXPECT_EQ(ColorToRGB(SysColorValue(SysColor::Highlight)), FromQRgb(p.color(QPalette::Highlight).rgb()));
+    EXPECT_EQ(ColorToRGB(SysColorValue(SysColor::ActiveCaption)), DefaultSysColor(static_cast<int>(SysColor::ActiveCaption)));  // no counterpart
     EXPECT_EQ(ColorToRGB(-1), DefaultSysColor(255));
 }
 
