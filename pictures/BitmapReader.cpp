@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -179,121 +180,178 @@ struct Layout {
     std::size_t pixelsEnd = 0;
 };
 
+// The pixel data as it lies in the bytes.
+struct PixelData {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t start = 0, end = 0;  // in the bytes
+    std::size_t stride = 0;          // of an uncompressed row
+};
+
+PixelData FindPixels(const std::string& bytes, const ByteReader& in, const Header& h, const Layout& layout) {
+    PixelData d;
+    d.start = layout.pixelsStart;
+    d.end = layout.pixelsEnd;
+    if (!layout.pixelsPlaced && (d.start == 0 || d.start < in.Pos())) d.start = in.Pos();
+    if (d.end > bytes.size()) d.end = bytes.size();
+    if (d.start > d.end) throw EReadError(SReadError);
+    d.data = reinterpret_cast<const unsigned char*>(bytes.data()) + d.start;
+    d.size = d.end - d.start;
+    d.stride = ((static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32) * 4;
+    return d;
+}
+
+bool IsRle(const Header& h) { return h.compression == kRLE8 || h.compression == kRLE4; }
+
+// The data must be there before memory of the size the header asks for is taken.
+void CheckDataIsThere(const Header& h, const PixelData& d, int rows) {
+    if (IsRle(h)) {
+        // A file that ends before the pixel bytes its header declares is cut short.
+        if (h.imageSize > 0 && h.imageSize > d.size) throw EReadError(SReadError);
+        WalkRle(d.data, d.size, h.compression == kRLE4, h.width, rows, [](int, int, unsigned) {});
+    } else if (d.size / d.stride < static_cast<std::size_t>(rows)) {
+        throw EReadError(SReadError);
+    }
+}
+
+// The picture's rows from the top and its columns that are decoded: all, or those sampled.
+struct Taken {
+    std::vector<int> rows, columns;
+    bool sampled = false;
+    int width = 0, height = 0;  // of the picture decoded
+};
+
+Taken PixelsTaken(const Header& h, int rows, const DibSampling* sampling) {
+    Taken t;
+    if (sampling != nullptr) {
+        for (int y : sampling->rows) t.rows.push_back(std::clamp(y, 0, rows - 1));
+        for (int x : sampling->columns) t.columns.push_back(std::clamp(x, 0, h.width - 1));
+    }
+    t.sampled = sampling != nullptr && !t.rows.empty() && !t.columns.empty();
+    t.width = t.sampled ? static_cast<int>(t.columns.size()) : h.width;
+    t.height = t.sampled ? static_cast<int>(t.rows.size()) : rows;
+    return t;
+}
+
+void DecodeRle(const Header& h, const PixelData& d, int rows, const std::vector<QRgb>& palette, const Taken& taken, QImage& img) {
+    if (!taken.sampled) {
+        WalkRle(d.data, d.size, h.compression == kRLE4, h.width, rows,
+                [&](int x, int y, unsigned index) { Put(img, x, rows - 1 - y, FromPalette(palette, index)); });
+        return;
+    }
+    // Where each pixel of the data lands among those sampled, if it does.
+    std::vector<int> rowSlot(static_cast<std::size_t>(rows), -1), columnSlot(static_cast<std::size_t>(h.width), -1);
+    for (std::size_t j = 0; j < taken.rows.size(); ++j) rowSlot[static_cast<std::size_t>(taken.rows[j])] = static_cast<int>(j);
+    for (std::size_t i = 0; i < taken.columns.size(); ++i) columnSlot[static_cast<std::size_t>(taken.columns[i])] = static_cast<int>(i);
+    WalkRle(d.data, d.size, h.compression == kRLE4, h.width, rows, [&](int x, int y, unsigned index) {
+        const int j = rowSlot[static_cast<std::size_t>(rows - 1 - y)], i = columnSlot[static_cast<std::size_t>(x)];
+        if (i >= 0 && j >= 0) Put(img, i, j, FromPalette(palette, index));
+    });
+}
+
+// Decodes `count` pixels of one uncompressed row into 24-bit pixels: the source columns listed
+// in `columns`, or the first `count` when there is no list.
+using RowDecoder = std::function<void(const unsigned char* src, const std::vector<int>* columns, int count, uchar* out)>;
+
+template <class Colour>
+RowDecoder RowsOf(Colour colour) {
+    return [colour](const unsigned char* src, const std::vector<int>* columns, int count, uchar* out) {
+        for (int i = 0; i < count; ++i) {
+            const QRgb c = colour(src, columns != nullptr ? (*columns)[static_cast<std::size_t>(i)] : i);
+            out[3 * i] = static_cast<uchar>(qRed(c));
+            out[3 * i + 1] = static_cast<uchar>(qGreen(c));
+            out[3 * i + 2] = static_cast<uchar>(qBlue(c));
+        }
+    };
+}
+
+// The row decoder for the picture's bit count, chosen once.
+RowDecoder RowDecoderFor(const Header& h, const std::vector<QRgb>& palette) {
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    switch (h.bitCount) {
+        case 1: return RowsOf([&palette](const unsigned char* src, int x) { return FromPalette(palette, (src[x / 8] >> (7 - x % 8)) & 1); });
+        case 4:
+            return RowsOf([&palette](const unsigned char* src, int x) {
+                return FromPalette(palette, (x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4);
+            });
+        case 8: return RowsOf([&palette](const unsigned char* src, int x) { return FromPalette(palette, src[x]); });
+        case 16:
+            return RowsOf([red, green, blue](const unsigned char* src, int x) {
+                const std::uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
+                return qRgb(red(p), green(p), blue(p));
+            });
+        case 24: return RowsOf([](const unsigned char* src, int x) { return qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); });
+        default:
+            return RowsOf([red, green, blue](const unsigned char* src, int x) {
+                const std::uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (static_cast<std::uint32_t>(src[4 * x + 3]) << 24);
+                return qRgb(red(p), green(p), blue(p));
+            });
+    }
+}
+
+void DecodeRows(const Header& h, const PixelData& d, int rows, const std::vector<QRgb>& palette, const Taken& taken, QImage& img) {
+    const RowDecoder decode = RowDecoderFor(h, palette);
+    for (int j = 0; j < taken.height; ++j) {
+        const int y = taken.sampled ? taken.rows[static_cast<std::size_t>(j)] : j;  // from the top
+        const std::size_t row = static_cast<std::size_t>(h.topDown ? y : rows - 1 - y);
+        decode(d.data + row * d.stride, taken.sampled ? &taken.columns : nullptr, taken.width, img.scanLine(j));
+    }
+}
+
+// A 32-bit icon picture carries alpha; where any is set it replaces the AND mask.
+bool ReadAlphaMask(const Header& h, const PixelData& d, int rows, LeasedImage& mask) {
+    LeasedImage alpha(h.width, rows, QImage::Format_Grayscale8);
+    bool anyAlpha = false;
+    for (int row = 0; row < rows; ++row) {
+        const unsigned char* src = d.data + row * d.stride;
+        uchar* dst = alpha.Pixels().scanLine(h.topDown ? row : rows - 1 - row);
+        for (int x = 0; x < h.width; ++x) {
+            dst[x] = static_cast<uchar>(255 - src[4 * x + 3]);
+            anyAlpha = anyAlpha || src[4 * x + 3] != 0;
+        }
+    }
+    if (anyAlpha) mask = std::move(alpha);
+    return anyAlpha;
+}
+
+// The AND mask follows the colours: 1 bit a pixel, rows padded to 4 bytes, bottom up.
+LeasedImage ReadAndMask(const std::string& bytes, const Header& h, const PixelData& d, int rows) {
+    const std::size_t maskStride = ((static_cast<std::size_t>(h.width) + 31) / 32) * 4;
+    const std::size_t maskStart = d.start + d.stride * rows;
+    LeasedImage mask(h.width, rows, QImage::Format_Grayscale8);
+    mask.Pixels().fill(0);
+    for (int row = 0; row < rows; ++row) {
+        if (maskStart + (row + 1) * maskStride > d.end) break;  // a missing mask shows all
+        const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + maskStart + row * maskStride;
+        const int y = h.topDown ? row : rows - 1 - row;
+        uchar* dst = mask.Pixels().scanLine(y);
+        for (int x = 0; x < h.width; ++x) dst[x] = ((src[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0;
+    }
+    return mask;
+}
+
 LeasedImage Decode(const std::string& bytes, ByteReader& in, const Header& h, const Layout& layout, int rows, LeasedImage* mask,
                    const DibSampling* sampling = nullptr) {
     const std::vector<QRgb> palette = ReadPalette(in, h, layout.paletteLimit, layout.strictPalette);
-    std::size_t pixelsStart = layout.pixelsStart, pixelsEnd = layout.pixelsEnd;
-    if (!layout.pixelsPlaced && (pixelsStart == 0 || pixelsStart < in.Pos())) pixelsStart = in.Pos();
-    if (pixelsEnd > bytes.size()) pixelsEnd = bytes.size();
-    if (pixelsStart > pixelsEnd) throw EReadError(SReadError);
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart;
-    const std::size_t size = pixelsEnd - pixelsStart;
-    const bool rle = h.compression == kRLE8 || h.compression == kRLE4;
-    const std::size_t stride = ((static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32) * 4;
-    // The data must be there before memory of the size the header asks for is taken.
-    const auto ignore = [](int, int, unsigned) {};
-    // A file that ends before the pixel bytes its header declares is cut short.
-    if (rle && h.imageSize > 0 && h.imageSize > size) throw EReadError(SReadError);
-    if (rle) WalkRle(data, size, h.compression == kRLE4, h.width, rows, ignore);
-    else if (size / stride < static_cast<std::size_t>(rows)) throw EReadError(SReadError);
-
-    // The picture's rows from the top and its columns that are decoded: all, or those sampled.
-    std::vector<int> rowsTaken, columnsTaken;
-    if (sampling != nullptr) {
-        for (int y : sampling->rows) rowsTaken.push_back(std::clamp(y, 0, rows - 1));
-        for (int x : sampling->columns) columnsTaken.push_back(std::clamp(x, 0, h.width - 1));
-    }
-    const bool sampled = sampling != nullptr && !rowsTaken.empty() && !columnsTaken.empty();
-    const int outWidth = sampled ? static_cast<int>(columnsTaken.size()) : h.width;
-    const int outHeight = sampled ? static_cast<int>(rowsTaken.size()) : rows;
+    const PixelData data = FindPixels(bytes, in, h, layout);
+    CheckDataIsThere(h, data, rows);
+    const Taken taken = PixelsTaken(h, rows, sampling);
 
     // The colours and the mask are leased together before either is made.
     if (mask != nullptr && !picture_memory::Fits(picture_memory::Bytes(LeasedImage::BytesFor(h.width, rows, QImage::Format_RGB888), 4) / 3))
         throw EOutOfMemory(SOutOfMemory);
-    LeasedImage pixels(outWidth, outHeight, QImage::Format_RGB888);
+    LeasedImage pixels(taken.width, taken.height, QImage::Format_RGB888);
     QImage& img = pixels.Pixels();
     img.fill(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
 
-    if (rle) {
-        if (!sampled) {
-            WalkRle(data, size, h.compression == kRLE4, h.width, rows,
-                    [&](int x, int y, unsigned index) { Put(img, x, rows - 1 - y, FromPalette(palette, index)); });
-            return pixels;
-        }
-        // Where each pixel of the data lands among those sampled, if it does.
-        std::vector<int> rowSlot(static_cast<std::size_t>(rows), -1), columnSlot(static_cast<std::size_t>(h.width), -1);
-        for (std::size_t j = 0; j < rowsTaken.size(); ++j) rowSlot[static_cast<std::size_t>(rowsTaken[j])] = static_cast<int>(j);
-        for (std::size_t i = 0; i < columnsTaken.size(); ++i) columnSlot[static_cast<std::size_t>(columnsTaken[i])] = static_cast<int>(i);
-        WalkRle(data, size, h.compression == kRLE4, h.width, rows, [&](int x, int y, unsigned index) {
-            const int j = rowSlot[static_cast<std::size_t>(rows - 1 - y)], i = columnSlot[static_cast<std::size_t>(x)];
-            if (i >= 0 && j >= 0) Put(img, i, j, FromPalette(palette, index));
-        });
+    if (IsRle(h)) {
+        DecodeRle(h, data, rows, palette, taken, img);
         return pixels;
     }
-    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-    const auto colour = [&](const unsigned char* src, int x) {
-        switch (h.bitCount) {
-            case 1: return FromPalette(palette, (src[x / 8] >> (7 - x % 8)) & 1);
-            case 4: return FromPalette(palette, (x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4);
-            case 8: return FromPalette(palette, src[x]);
-            case 16: {
-                const std::uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
-                return qRgb(red(p), green(p), blue(p));
-            }
-            case 24: return qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-            default: {
-                const std::uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (static_cast<std::uint32_t>(src[4 * x + 3]) << 24);
-                return qRgb(red(p), green(p), blue(p));
-            }
-        }
-    };
-    for (int j = 0; j < outHeight; ++j) {
-        const int y = sampled ? rowsTaken[static_cast<std::size_t>(j)] : j;  // from the top
-        const std::size_t row = static_cast<std::size_t>(h.topDown ? y : rows - 1 - y);
-        const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
-        uchar* out = img.scanLine(j);
-        const auto put = [&](int i, QRgb c) {
-            out[3 * i] = static_cast<uchar>(qRed(c));
-            out[3 * i + 1] = static_cast<uchar>(qGreen(c));
-            out[3 * i + 2] = static_cast<uchar>(qBlue(c));
-        };
-        if (sampled) {
-            for (int i = 0; i < outWidth; ++i) put(i, colour(src, columnsTaken[static_cast<std::size_t>(i)]));
-        } else {
-            for (int x = 0; x < h.width; ++x) put(x, colour(src, x));
-        }
-    }
-    if (mask != nullptr && h.bitCount == 32) {
-        // 32-bit icon pictures carry alpha; where any is set it replaces the AND mask.
-        LeasedImage alpha(h.width, rows, QImage::Format_Grayscale8);
-        bool anyAlpha = false;
-        for (int row = 0; row < rows; ++row) {
-            const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsStart + row * stride;
-            uchar* dst = alpha.Pixels().scanLine(h.topDown ? row : rows - 1 - row);
-            for (int x = 0; x < h.width; ++x) {
-                dst[x] = static_cast<uchar>(255 - src[4 * x + 3]);
-                anyAlpha = anyAlpha || src[4 * x + 3] != 0;
-            }
-        }
-        if (anyAlpha) {
-            *mask = std::move(alpha);
-            return pixels;
-        }
-    }
-    if (mask != nullptr) {
-        // The AND mask follows the colours: 1 bit a pixel, rows padded to 4 bytes, bottom up.
-        const std::size_t maskStride = ((static_cast<std::size_t>(h.width) + 31) / 32) * 4;
-        const std::size_t maskStart = pixelsStart + stride * rows;
-        *mask = LeasedImage(h.width, rows, QImage::Format_Grayscale8);
-        mask->Pixels().fill(0);
-        for (int row = 0; row < rows; ++row) {
-            if (maskStart + (row + 1) * maskStride > pixelsEnd) break;  // a missing mask shows all
-            const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data()) + maskStart + row * maskStride;
-            const int y = h.topDown ? row : rows - 1 - row;
-            uchar* dst = mask->Pixels().scanLine(y);
-            for (int x = 0; x < h.width; ++x) dst[x] = ((src[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0;
-        }
-    }
+    DecodeRows(h, data, rows, palette, taken, img);
+    if (mask == nullptr) return pixels;
+    if (h.bitCount == 32 && ReadAlphaMask(h, data, rows, *mask)) return pixels;
+    *mask = ReadAndMask(bytes, h, data, rows);
     return pixels;
 }
 
