@@ -1,106 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Bitmaps: DIBs with raster operations, blends, transparency and pattern brushes.
+// Bitmaps: DIBs with raster operations, blends, transparency, stretch modes and pattern brushes,
+// and the records that draw them.
 #include "MetafileCanvas.h"
+#include "MetafileDib.h"
+#include "MetafilePlay.h"
 
 #include "BitmapReader.h"
-#include "JpegReader.h"
-#include "PictureMemory.h"
-#include "PngReader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
 
+using namespace metafile_dib;
+
 namespace {
-
-// What a DIB's header says of it.
-struct DibFacts {
-    std::uint32_t headerSize = 0, compression = 0, coloursUsed = 0;
-    std::int32_t width = 0, height = 0;
-    int bitsPerPixel = 0;
-};
-
-bool ReadFacts(const DibRef& dib, DibFacts& facts) {
-    const std::string& bytes = *dib.bytes;
-    const std::size_t at = dib.place.infoAt, end = dib.place.infoEnd;
-    if (end > bytes.size() || at > end || end - at < 12) return false;
-    const auto u32 = [&](std::size_t i) {
-        std::uint32_t v = 0;
-        std::memcpy(&v, bytes.data() + at + i, 4);
-        return v;
-    };
-    facts.headerSize = u32(0);
-    if (facts.headerSize == 12) {  // OS/2 core header
-        facts.width = static_cast<std::uint16_t>(u32(4));
-        facts.height = static_cast<std::int16_t>(u32(4) >> 16);
-        facts.bitsPerPixel = static_cast<std::uint16_t>(u32(8) >> 16);
-        return true;
-    }
-    if (end - at < 16) return false;
-    facts.width = static_cast<std::int32_t>(u32(4));
-    facts.height = static_cast<std::int32_t>(u32(8));
-    facts.bitsPerPixel = static_cast<std::uint16_t>(u32(12) >> 16);
-    if (end - at >= 36) {
-        facts.compression = u32(16);
-        facts.coloursUsed = u32(32);
-    }
-    return true;
-}
-
-constexpr std::uint32_t kJpeg = 4, kPng = 5;
-
-// Where the bits of a DIB lie: where the record puts them, or right after the colour table.
-std::pair<std::size_t, std::size_t> Bits(const DibRef& dib, const DibFacts& facts) {
-    if (!dib.bitsFollowTable) return {dib.place.bitsAt, dib.place.bitsEnd};
-    const std::size_t start = std::min<std::size_t>(dib.place.bitsEnd, dib.place.infoAt + std::size_t{facts.headerSize} + 4 * std::size_t{std::min(facts.coloursUsed, 256u)});
-    return {start, dib.place.bitsEnd};
-}
-
-// A DIB's pixels. Its bits may be a whole JPEG or PNG stream (compression BI_JPEG, BI_PNG), as
-// office programs store the pictures in their charts. The size is taken from what will be
-// decoded (the stream's own header for JPEG and PNG) before anything is: larger than `maxSide`
-// on a side gives a null picture. Each pixel costs the meter a unit of work before it is
-// decoded (a PNG's row by row as it is inflated).
-LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, const DibSampling* sampling = nullptr) {
-    const auto spend = [&](double pixels) { meter.Charge(std::max(pixels, 1.0) * work_cost::kPixel); };
-    DibFacts facts;
-    const bool known = ReadFacts(dib, facts) && facts.headerSize >= 40;
-    const auto [bitsAt, bitsEnd] = Bits(dib, facts);
-    const auto* bits = reinterpret_cast<const unsigned char*>(dib.bytes->data()) + std::min(bitsAt, dib.bytes->size());
-    const std::size_t bitsSize = bitsEnd > bitsAt && bitsEnd <= dib.bytes->size() ? bitsEnd - bitsAt : 0;
-    const auto allow = [&](long long width, long long height) {
-        width = std::abs(width);
-        height = std::abs(height);
-        if (width > maxSide || height > maxSide) return false;
-        spend(static_cast<double>(width) * static_cast<double>(height));
-        return true;
-    };
-    if (known && facts.compression == kPng) {
-        int width = 0, height = 0;
-        if (PngSize(bits, bitsSize, width, height) && (std::abs(width) > maxSide || std::abs(height) > maxSide)) return {};
-        return DecodePng(bits, bitsSize, meter);
-    }
-    if (known && facts.compression == kJpeg) {
-        if (bitsSize > 0) {
-            const JpegHeader header = ReadJpegHeader(bits, bitsSize);
-            // A JPEG pixel takes the decoder about twice what a plain one takes.
-            if (!allow(header.width, header.height)) return {};
-            spend(static_cast<double>(header.width) * static_cast<double>(header.height));
-        }
-        return DecodeJpeg(bits, bitsSize);
-    }
-    if (std::abs(static_cast<long long>(facts.width)) > maxSide || std::abs(static_cast<long long>(facts.height)) > maxSide) return {};
-    // Run-length data is walked whole, sampled or not.
-    if (facts.compression == 1 || facts.compression == 2) spend(static_cast<double>(bitsSize));
-    if (sampling != nullptr) spend(static_cast<double>(sampling->rows.size()) * static_cast<double>(sampling->columns.size()));
-    else allow(facts.width, facts.height);
-    if (dib.bitsFollowTable) return ReadDib(*dib.bytes, dib.place.infoAt, dib.place.bitsEnd, 0, nullptr, sampling);
-    return ReadDib(*dib.bytes, dib.place, sampling);
-}
 
 // The part of a bitmap of `width` x `height` pixels a blit takes, clamped to the bitmap; all
 // of it where that part is empty.
@@ -239,30 +154,6 @@ std::optional<QPainter::CompositionMode> SourceMode(std::uint32_t rop) {
     }
 }
 
-constexpr int kMaxPatternSide = 256;  // patterns are a few pixels; a larger one is not a pattern
-
-// The indices of a monochrome DIB, 0 and 1, as an Indexed8 image; null when it is not one.
-LeasedImage MonoIndices(const DibRef& dib) {
-    DibFacts facts;
-    if (!ReadFacts(dib, facts) || facts.headerSize < 16) return {};
-    const std::int32_t width = facts.width, height = facts.height;
-    if (facts.bitsPerPixel != 1 || width <= 0 || width > kMaxPatternSide || height == 0 || height < -kMaxPatternSide || height > kMaxPatternSide)
-        return {};
-    const auto [bitsAt, bitsEnd] = Bits(dib, facts);
-    const int rows = std::abs(height);
-    const std::size_t stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
-    if (bitsEnd > dib.bytes->size() || bitsAt > bitsEnd || bitsEnd - bitsAt < stride * static_cast<std::size_t>(rows)) return {};
-    LeasedImage indices(width, rows, QImage::Format_Indexed8);
-    QImage& image = indices.Pixels();
-    image.setColorCount(2);
-    for (int row = 0; row < rows; ++row) {
-        const int y = height > 0 ? rows - 1 - row : row;  // bottom-up unless the height is negative
-        const auto* line = reinterpret_cast<const unsigned char*>(dib.bytes->data()) + bitsAt + stride * static_cast<std::size_t>(row);
-        uchar* out = image.scanLine(y);
-        for (int x = 0; x < width; ++x) out[x] = static_cast<uchar>((line[x / 8] >> (7 - x % 8)) & 1);
-    }
-    return indices;
-}
 }  // namespace
 
 BrushSpec MetafileCanvas::PatternBrush(const DibRef& dib, bool mono) {
@@ -418,4 +309,135 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
         return;
     }
     p_.drawImage(to, image, from);
+}
+
+// --- the records of bitmaps -------------------------------------------------------------------
+
+namespace {
+
+void EmfStretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32();
+    const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    r.U32();  // usage
+    const std::uint32_t rop = r.U32();
+    const double cx = r.I32(), cy = r.I32();
+    canvas.Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys, true}, rop);
+}
+
+// BitBlt, StretchBlt, AlphaBlend and TransparentBlt share one layout; the raster operation's
+// place holds the blend function in AlphaBlend and the colour left out in TransparentBlt.
+void EmfBlit(MetafileCanvas& canvas, MetafileRecord& r, EmfRecord type) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
+    const std::uint32_t operation = r.U32();
+    const int xs = r.I32(), ys = r.I32();
+    r.Skip(24 + 4 + 4);  // source transform, background colour, usage
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    int cxs = static_cast<int>(cx), cys = static_cast<int>(cy);
+    if (type != EmfRecord::BitBlt) {
+        cxs = r.I32();
+        cys = r.I32();
+    }
+    MetafileCanvas::DibBlend how;
+    if (type == EmfRecord::AlphaBlend) {
+        how.constantAlpha = static_cast<int>((operation >> 16) & 0xFF);  // SourceConstantAlpha
+        how.sourceAlpha = ((operation >> 24) & 0x01) != 0;               // AC_SRC_ALPHA
+    } else if (type == EmfRecord::TransparentBlt) {
+        how.transparent = ColorRef(operation).rgb();
+    } else {
+        how.rop = operation;
+    }
+    if (cbBmi == 0) {  // no bitmap: the brush, or black, white or the destination inverted
+        if (type == EmfRecord::BitBlt || type == EmfRecord::StretchBlt) canvas.PatternBlit(QRectF(x, y, cx, cy), operation);
+        return;
+    }
+    canvas.Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, how);
+}
+
+// SetDIBitsToDevice: the bitmap at its own size (taken in logical units, as the picture is
+// stretched). A record that holds only some of the bitmap's rows draws nothing.
+void EmfSetDIBitsToDevice(MetafileCanvas& canvas, MetafileRecord& r) {
+    r.Skip(16);  // bounds
+    const double x = r.I32(), y = r.I32();
+    const int xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
+    const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    canvas.Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cxs, cys), {xs, ys, cxs, cys, true});
+}
+
+// The DIB blits: the source rectangle (StretchDIB counts it in the bitmap's rows, the other two
+// from its top-left corner, as the source device shows it), the destination, then the DIB itself
+// to the record's end.
+// The two blits may come without a bitmap (their parameters then just fill the record, with a
+// reserved word before the destination): they act with the brush alone, as PatBlt does.
+void WmfDibBlit(MetafileCanvas& canvas, MetafileRecord& r, WmfRecord type) {
+    const bool noBitmap = type != WmfRecord::StretchDib && r.Size() == 6 + 2 * (static_cast<std::size_t>(type) >> 8);
+    const std::uint32_t rop = r.U32();
+    if (type == WmfRecord::StretchDib) r.U16();  // usage
+    int cys = 0, cxs = 0;
+    if (type != WmfRecord::DibBitBlt) {
+        cys = r.I16();
+        cxs = r.I16();
+    }
+    const int ys = r.I16(), xs = r.I16();
+    if (noBitmap) r.U16();  // reserved
+    const double cy = r.I16(), cx = r.I16(), y = r.I16(), x = r.I16();
+    if (noBitmap) {
+        canvas.PatternBlit(QRectF(x, y, cx, cy), rop);
+        return;
+    }
+    if (type == WmfRecord::DibBitBlt) {
+        cxs = static_cast<int>(cx);
+        cys = static_cast<int>(cy);
+    }
+    canvas.Dib(WmfDib(r), QRectF(x, y, cx, cy), {xs, ys, cxs, cys, type == WmfRecord::StretchDib}, rop);
+}
+
+void WmfPatBlt(MetafileCanvas& canvas, MetafileRecord& r) {
+    const std::uint32_t rop = r.U32();
+    const double cy = r.I16(), cx = r.I16(), y = r.I16(), x = r.I16();
+    canvas.PatternBlit(QRectF(x, y, cx, cy), rop);
+}
+
+}  // namespace
+
+bool PlayEmfBitmaps(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case EmfRecord::BitBlt:
+        case EmfRecord::StretchBlt:
+        case EmfRecord::AlphaBlend:
+        case EmfRecord::TransparentBlt: EmfBlit(canvas, r, type); return true;
+        case EmfRecord::StretchDIBits: EmfStretchDIBits(canvas, r); return true;
+        case EmfRecord::SetDIBitsToDevice: EmfSetDIBitsToDevice(canvas, r); return true;
+        case EmfRecord::CreateMonoBrush:
+        case EmfRecord::CreateDibPatternBrushPt: {
+            const std::uint32_t index = r.U32();
+            r.U32();  // usage
+            const std::uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+            canvas.Objects().Put(index, canvas.PatternBrush(EmfDib(r, offBmi, cbBmi, offBits, cbBits), type == EmfRecord::CreateMonoBrush));
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool PlayWmfBitmaps(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case WmfRecord::StretchDib:
+        case WmfRecord::DibStretchBlt:
+        case WmfRecord::DibBitBlt: WmfDibBlit(canvas, r, type); return true;
+        case WmfRecord::PatBlt: WmfPatBlt(canvas, r); return true;
+        case WmfRecord::DibCreatePatternBrush: {
+            const std::uint16_t style = r.U16();
+            r.U16();  // colour usage
+            // BS_PATTERN is how the system records a brush made from a monochrome bitmap: its
+            // target is a DIB too, of one bit a pixel, which fills in the text and background
+            // colours.
+            const DibRef dib = WmfDib(r);
+            canvas.Objects().PutInLowestFree(canvas.PatternBrush(dib, style == 3 && IsMonochrome(dib)));
+            return true;
+        }
+        default: return false;
+    }
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the enhanced and the Windows metafile players share: the drawing state with its limits
-// and the drawing itself, without anti-aliasing, into a painter. Its parts live apart by concern:
-// MetafileCanvas.cpp (objects, saved states, mapping, what drawing costs), MetafileShapes.cpp,
-// MetafileClip.cpp, MetafileText.cpp and MetafileBitmaps.cpp.
+// and the drawing itself, without anti-aliasing, into a painter. Its parts live apart by concern,
+// each with the records that act on it (MetafilePlay.h): MetafileCanvas.cpp (objects, saved
+// states, mapping, what drawing costs), MetafilePens.cpp, MetafileLines.cpp (one-pixel lines and
+// the system's fills), MetafileShapes.cpp, MetafileClip.cpp, MetafileText.cpp and
+// MetafileBitmaps.cpp.
 #include "BitmapReader.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
@@ -227,6 +229,23 @@ private:
         QRawFont glyphFace;
     };
     MadeFont& FontFor(int pixels);
+    // A piece of text laid out in the font's own pixels: where it starts against its origin,
+    // how wide it is, and how the font's lengths map onto the surface.
+    struct TextLayout {
+        MadeFont* made = nullptr;
+        double height = 0, fraction = 1, stretch = 1;
+        double unit = 1;              // a recorded advance's logical unit, in the font's pixels
+        bool placed = false;          // every character has its recorded advance
+        bool drawn = true;            // glyph numbers have a face to come from
+        double width = 0, x = 0, y = 0;
+        QTransform onSurface;
+    };
+    TextLayout LayText(const QTransform& t, const QPointF& origin, const QString& text, const std::vector<double>& advances,
+                       const TextBox& box);
+    // The outlines of the characters, in the text's own lengths, paid for.
+    QPainterPath TextOutlines(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box);
+    void DrawText(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box,
+                  const QRectF& boxOnSurface, bool boxSane);
     // Adds a shape on the surface to the open path, paying for its points.
     void AddToPath(const QPainterPath& device);
     // Pays for `more` elements about to be added to the open path and leases their memory.

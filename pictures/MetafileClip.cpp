@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Clipping: rectangles, regions and paths combined into the clip on the surface.
 #include "MetafileCanvas.h"
+#include "MetafilePlay.h"
 
 #include <QPainterPath>
 
@@ -301,4 +302,52 @@ void MetafileCanvas::SetMetaRegion() {
     if (!dc_.clip) return;
     dc_.metaClip = dc_.metaClip ? Combined(*dc_.metaClip, *dc_.clip, ClipMode::And) : Bounded(*dc_.clip);
     dc_.clip.reset();
+}
+
+// --- the records of clipping ------------------------------------------------------------------
+
+namespace {
+
+// An ExtSelectClipRgn record: the region's rectangles in device units, combined by `mode`.
+void EmfSelectClipRegion(MetafileCanvas& canvas, MetafileRecord& r) {
+    const std::uint32_t bytes = r.U32(), mode = r.U32();
+    if (mode < 1 || mode > 5) return;  // a value out of range: the record fails
+    std::vector<QRectF> rects;
+    if (bytes >= 32) {
+        r.Skip(8);  // header size, type
+        const std::uint32_t count = r.U32();
+        r.Skip(4 + 16);  // region size, bounds
+        if (count > (bytes - 32) / 16) return;
+        r.Need(static_cast<std::size_t>(count) * 16);
+        rects.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) rects.push_back(r.RectL());
+    }
+    canvas.SelectClipRegion(rects, static_cast<ClipMode>(mode));
+}
+
+}  // namespace
+
+bool PlayEmfClip(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case EmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.RectL()); return true;
+        case EmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.RectL()); return true;
+        case EmfRecord::OffsetClipRgn: canvas.OffsetClip(r.PointL()); return true;
+        case EmfRecord::SetMetaRgn: canvas.SetMetaRegion(); return true;
+        case EmfRecord::SelectClipPath: {
+            const std::uint32_t mode = r.U32();
+            if (mode >= 1 && mode <= 5) canvas.SelectClipPath(static_cast<ClipMode>(mode));
+            return true;
+        }
+        case EmfRecord::ExtSelectClipRgn: EmfSelectClipRegion(canvas, r); return true;
+        default: return false;
+    }
+}
+
+bool PlayWmfClip(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case WmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.RectS()); return true;
+        case WmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.RectS()); return true;
+        case WmfRecord::OffsetClipRgn: canvas.OffsetClip(r.PointYX()); return true;
+        default: return false;
+    }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Pens, brushes, shapes and paths.
+// Shapes and paths, and the records that draw them.
 #include "MetafileCanvas.h"
+#include "MetafilePlay.h"
 
 #include <QPainterPath>
 
@@ -8,112 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr double kMaxPenWidth = 4096;
-}  // namespace
-
-// The pen's width on the surface in whole pixels, as the system rounds it.
-double MetafileCanvas::PenWidthOnSurface() const { return std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth); }
-
-// How far the pen's stroke reaches beyond the line on the surface: a wide pen costs its area,
-// and a miter join may reach out to the miter limit.
-double MetafileCanvas::PenReach() const {
-    if (dc_.pen.style == kPsNull) return 0;
-    const double width = PenWidthOnSurface();
-    const double miter = dc_.pen.join == PenJoin::Miter ? std::max(std::min(dc_.miterLimit, 16.0), 1.0) : 1.5;
-    return width / 2 * miter;
-}
-
-void MetafileCanvas::ApplyPen() {
-    if (dc_.pen.style == kPsNull) {
-        p_.setPen(Qt::NoPen);
-        return;
-    }
-    QPen pen(dc_.pen.color);
-    pen.setWidthF(PenWidthOnSurface());
-    // A wide pen of CreatePen draws solid whatever its style; a geometric one keeps its dashes.
-    const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
-    const bool styled = dc_.pen.geometric && dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot;
-    pen.setStyle(styled ? styles[dc_.pen.style] : Qt::SolidLine);
-    if (const QList<qreal> dashes = UserDashes(); !dashes.isEmpty()) pen.setDashPattern(dashes);
-    pen.setCapStyle(dc_.pen.cap == PenCap::Flat ? Qt::FlatCap : dc_.pen.cap == PenCap::Square ? Qt::SquareCap : Qt::RoundCap);
-    pen.setJoinStyle(dc_.pen.join == PenJoin::Miter ? Qt::MiterJoin : dc_.pen.join == PenJoin::Bevel ? Qt::BevelJoin : Qt::RoundJoin);
-    // The system's limit is the miter's length over the width; the toolkit's counts from the
-    // join's centre.
-    pen.setMiterLimit(std::max(dc_.miterLimit, 1.0) / 2);
-    p_.setPen(pen);
-}
-
-// The toolkit strokes a wide pen into an outline of its own, two sides a segment and a curve
-// for each round join and cap, flattened at the pen's radius (the wider, the more points): it
-// is paid for and its memory leased before it is made.
-MemoryLease MetafileCanvas::LeaseStroke(std::size_t elements) {
-    if (dc_.pen.style == kPsNull || CosmeticPen()) return {};
-    const double width = PenWidthOnSurface();
-    const bool round = dc_.pen.join == PenJoin::Round || dc_.pen.cap == PenCap::Round;
-    const double perElement = 4 + (round ? 4 * std::min(512.0, 1 + 4 * std::ceil(std::sqrt(2 * width + 1))) : 0);
-    Spend(static_cast<double>(elements + 1) * perElement * work_cost::kPoint);
-    return MemoryLease(picture_memory::Bytes(elements + 1, static_cast<std::size_t>(perElement) * 2 * sizeof(QPainterPath::Element)));
-}
-
-// The system's hatches, eight pixels square and laid from the surface's corner: horizontal
-// lines on the fourth row, vertical ones on the fifth column, diagonals through the corner
-// (HS_FDIAGONAL down to the right, HS_BDIAGONAL up), and the two crosses of them. The rest of
-// the tile is the background colour when the background is opaque, else left as it is.
-QImage MetafileCanvas::HatchTile(int hatch, QRgb colour, std::optional<QRgb> background) {
-    QImage tile(8, 8, QImage::Format_ARGB32);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const bool horizontal = y == 3, vertical = x == 4, down = (x - y + 8) % 8 == 0, up = (x + y) % 8 == 7;
-            bool on = horizontal;
-            switch (hatch) {
-                case 1: on = vertical; break;              // HS_VERTICAL
-                case 2: on = down; break;                  // HS_FDIAGONAL
-                case 3: on = up; break;                    // HS_BDIAGONAL
-                case 4: on = horizontal || vertical; break;  // HS_CROSS
-                case 5: on = down || up; break;            // HS_DIAGCROSS
-                default: break;                            // HS_HORIZONTAL
-            }
-            tile.setPixel(x, y, on ? (colour | 0xFF000000u) : background ? (*background | 0xFF000000u) : 0u);
-        }
-    return tile;
-}
-
-void MetafileCanvas::ApplyBrush() {
-    if (dc_.brush.style == 1) {
-        p_.setBrush(Qt::NoBrush);
-        return;
-    }
-    if (dc_.brush.style == 2) {
-        p_.setBrush(QBrush(HatchTile(dc_.brush.hatch, dc_.brush.color.rgb(), dc_.opaque ? std::optional<QRgb>(dc_.bkColor.rgb()) : std::nullopt)));
-        return;
-    }
-    if (dc_.brush.style == 3 && dc_.brush.pattern != nullptr) {
-        const PatternSpec& pattern = *dc_.brush.pattern;
-        if (!pattern.mono) {
-            p_.setBrush(QBrush(pattern.image.Image()));
-            return;
-        }
-        const QRgb fore = dc_.textColor.rgb(), back = dc_.bkColor.rgb();
-        if (pattern.tile.IsNull() || pattern.fore != fore || pattern.back != back) {
-            const QImage& indices = pattern.image.Image();
-            Spend(static_cast<double>(indices.width()) * indices.height() * work_cost::kCopiedPixel);
-            pattern.tile = LeasedImage();
-            pattern.tile = LeasedImage(indices.width(), indices.height(), QImage::Format_RGB32);
-            for (int y = 0; y < indices.height(); ++y) {
-                const uchar* in = indices.constScanLine(y);
-                auto* out = reinterpret_cast<QRgb*>(pattern.tile.Pixels().scanLine(y));
-                for (int x = 0; x < indices.width(); ++x) out[x] = in[x] != 0 ? back : fore;
-            }
-            pattern.fore = fore;
-            pattern.back = back;
-        }
-        p_.setBrush(QBrush(pattern.tile.Image()));
-        return;
-    }
-    p_.setBrush(dc_.brush.color);
-}
 
 void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     Spend(logical.elementCount() * work_cost::kPoint);  // made, and mapped below
@@ -192,47 +87,6 @@ bool MetafileCanvas::HasCurves(const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i)
         if (path.elementAt(i).isCurveTo()) return true;
     return false;
-}
-
-void MetafileCanvas::SpendPattern(const QRectF& deviceBounds) {
-    if (dc_.brush.style != 2 && dc_.brush.style != 3) return;
-    const QRectF drawn = deviceBounds.intersected(SurfaceBounds());
-    Spend(std::max(drawn.width(), 1.0) * std::max(drawn.height(), 1.0) * (work_cost::kPatternPixel - work_cost::kPixel));
-}
-
-// A geometric pen's own dash and gap lengths, in its widths as the toolkit takes them; each at
-// least a pixel long. None for any other pen.
-QList<qreal> MetafileCanvas::UserDashes() const {
-    QList<qreal> dashes;
-    if (!dc_.pen.geometric || dc_.pen.style != kPsUserStyle || dc_.pen.dashes.empty()) return dashes;
-    const double width = PenWidthOnSurface();
-    for (double d : dc_.pen.dashes) dashes.append(std::clamp(d * PenScale(), 1.0, kMaxPenWidth) / width);
-    if (dashes.size() % 2 != 0) dashes.append(dashes);
-    return dashes;
-}
-
-void MetafileCanvas::SpendDashes(const QPainterPath& device) {
-    // The toolkit cuts a dashed line into its dashes along all of its length, off the surface
-    // too, and strokes each: so many dashes as the length holds periods of the pattern (in pen
-    // widths: dash 4 and 2, dot 1 and 2, dash-dot 9, dash-dot-dot 12).
-    static constexpr double kPeriods[] = {0, 6, 3, 9, 12};
-    // Only a geometric pen is dashed by the toolkit; a one-pixel one is drawn pixel by pixel.
-    if (!dc_.pen.geometric || CosmeticPen()) return;
-    double period = 0;
-    if (dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot) period = kPeriods[dc_.pen.style];
-    for (qreal d : UserDashes()) period += d;
-    if (period <= 0) return;
-    const int n = device.elementCount();
-    Spend(n * work_cost::kPoint);  // the walk below
-    double length = 0;  // along the control points: at least as long as the curves they shape
-    for (int i = 1; i < n; ++i) {
-        const QPainterPath::Element a = device.elementAt(i - 1), b = device.elementAt(i);
-        if (!b.isMoveTo()) length += std::hypot(b.x - a.x, b.y - a.y);
-    }
-    const double width = PenWidthOnSurface();
-    const double dashes = length / (period * width) + 1;
-    if (!(dashes <= kMaxDashes)) throw EndOfPicture{};
-    Spend(dashes * work_cost::kDash);
 }
 
 void MetafileCanvas::GrowPath(std::size_t more) {
@@ -446,4 +300,142 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
         if (kind == ArcKind::Chord) path.closeSubpath();
     }
     Shape(path, kind != ArcKind::Arc);
+}
+
+// --- the records of shapes and paths ----------------------------------------------------------
+
+namespace {
+
+std::vector<QPolygonF> EmfPolyPolys(MetafileRecord& r, bool small) {
+    r.Skip(16);  // bounds
+    const std::uint32_t polys = r.U32(), total = r.U32();
+    r.Need(static_cast<std::size_t>(polys) * 4);
+    std::vector<std::uint32_t> counts;
+    std::uint64_t sum = 0;
+    for (std::uint32_t i = 0; i < polys; ++i) {
+        counts.push_back(r.U32());
+        sum += counts.back();
+    }
+    if (sum != total) throw EndOfPicture{};
+    r.Need(static_cast<std::size_t>(sum) * (small ? 4 : 8));
+    std::vector<QPolygonF> out;
+    for (std::uint32_t c : counts) out.push_back(r.Points(c, small));
+    return out;
+}
+
+// The points of a record of bounds, count and points.
+QPolygonF EmfPoints(MetafileRecord& r, bool small) {
+    r.Skip(16);  // bounds
+    return r.Points(r.U32(), small);
+}
+
+// The points of a "to" record (bounds, count, points), from the current position on, which
+// then moves to the last of them.
+QPolygonF EmfFromPosition(DcState& dc, MetafileRecord& r, bool small) {
+    QPolygonF poly = EmfPoints(r, small);
+    if (poly.isEmpty()) return poly;
+    poly.prepend(dc.position);
+    dc.position = poly.back();
+    return poly;
+}
+
+std::vector<QPolygonF> WmfPolyPolygon(MetafileRecord& r) {
+    const std::uint16_t polys = r.U16();
+    std::vector<std::uint16_t> counts;
+    r.Need(static_cast<std::size_t>(polys) * 2);
+    std::size_t total = 0;
+    for (std::uint16_t i = 0; i < polys; ++i) {
+        counts.push_back(r.U16());
+        total += counts.back();
+    }
+    r.Need(total * 4);
+    std::vector<QPolygonF> all;
+    for (std::uint16_t c : counts) all.push_back(r.Points(c, true));
+    return all;
+}
+
+}  // namespace
+
+bool PlayEmfShapes(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case EmfRecord::Polygon:
+        case EmfRecord::Polygon16: canvas.Polygon(EmfPoints(r, type == EmfRecord::Polygon16)); return true;
+        case EmfRecord::Polyline:
+        case EmfRecord::Polyline16: canvas.Polyline(EmfPoints(r, type == EmfRecord::Polyline16)); return true;
+        case EmfRecord::PolylineTo:
+        case EmfRecord::PolylineTo16: canvas.Polyline(EmfFromPosition(canvas.Dc(), r, type == EmfRecord::PolylineTo16)); return true;
+        case EmfRecord::PolyPolyline:
+        case EmfRecord::PolyPolyline16:
+            for (const auto& poly : EmfPolyPolys(r, type == EmfRecord::PolyPolyline16)) canvas.Polyline(poly);
+            return true;
+        case EmfRecord::PolyPolygon:
+        case EmfRecord::PolyPolygon16: canvas.PolyPolygon(EmfPolyPolys(r, type == EmfRecord::PolyPolygon16)); return true;
+        case EmfRecord::PolyBezier:
+        case EmfRecord::PolyBezier16: canvas.PolyBezier(EmfPoints(r, type == EmfRecord::PolyBezier16)); return true;
+        case EmfRecord::PolyBezierTo:
+        case EmfRecord::PolyBezierTo16: canvas.PolyBezier(EmfFromPosition(canvas.Dc(), r, type == EmfRecord::PolyBezierTo16)); return true;
+        case EmfRecord::MoveToEx: canvas.MoveTo(r.PointL()); return true;
+        case EmfRecord::LineTo: canvas.LineTo(r.PointL()); return true;
+        case EmfRecord::SetPixelV: {
+            const QPointF at = r.PointL();
+            canvas.Pixel(at, ColorRef(r.U32()));
+            return true;
+        }
+        case EmfRecord::BeginPath: canvas.BeginPath(); return true;
+        case EmfRecord::EndPath: canvas.EndPath(); return true;
+        case EmfRecord::AbortPath: canvas.AbortPath(); return true;
+        case EmfRecord::CloseFigure: canvas.CloseFigure(); return true;
+        case EmfRecord::FillPath: canvas.DrawPath(false, true); return true;
+        case EmfRecord::StrokePath: canvas.DrawPath(true, false); return true;
+        case EmfRecord::StrokeAndFillPath: canvas.DrawPath(true, true); return true;
+        case EmfRecord::Ellipse: canvas.Ellipse(r.RectL()); return true;
+        case EmfRecord::Rectangle: canvas.Rect(r.RectL()); return true;
+        case EmfRecord::RoundRect: {
+            const QRectF box = r.RectL();
+            const double w = r.I32();
+            canvas.RoundRect(box, w, r.I32());
+            return true;
+        }
+        case EmfRecord::Arc:
+        case EmfRecord::Chord:
+        case EmfRecord::Pie: {
+            const QRectF box = r.RectL();
+            const QPointF start = r.PointL();
+            const ArcKind kind = type == EmfRecord::Arc ? ArcKind::Arc : type == EmfRecord::Chord ? ArcKind::Chord : ArcKind::Pie;
+            canvas.ArcShape(box, start, r.PointL(), kind);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool PlayWmfShapes(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case WmfRecord::MoveTo: canvas.MoveTo(r.PointYX()); return true;
+        case WmfRecord::LineTo: canvas.LineTo(r.PointYX()); return true;
+        case WmfRecord::SetPixel: {
+            const QColor colour = ColorRef(r.U32());
+            canvas.Pixel(r.PointYX(), colour);
+            return true;
+        }
+        case WmfRecord::Polygon: canvas.Polygon(r.Points(r.U16(), true)); return true;
+        case WmfRecord::Polyline: canvas.Polyline(r.Points(r.U16(), true)); return true;
+        case WmfRecord::PolyPolygon: canvas.PolyPolygon(WmfPolyPolygon(r)); return true;
+        case WmfRecord::Rectangle: canvas.Rect(r.RectS()); return true;
+        case WmfRecord::Ellipse: canvas.Ellipse(r.RectS()); return true;
+        case WmfRecord::RoundRect: {
+            const double h = r.I16(), w = r.I16();
+            canvas.RoundRect(r.RectS(), w, h);
+            return true;
+        }
+        case WmfRecord::Arc:
+        case WmfRecord::Chord:
+        case WmfRecord::Pie: {
+            const QPointF end = r.PointYX(), start = r.PointYX();
+            const ArcKind kind = type == WmfRecord::Arc ? ArcKind::Arc : type == WmfRecord::Chord ? ArcKind::Chord : ArcKind::Pie;
+            canvas.ArcShape(r.RectS(), start, end, kind);
+            return true;
+        }
+        default: return false;
+    }
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Text: the only part of the player that needs fonts.
 #include "MetafileCanvas.h"
+#include "MetafilePlay.h"
+#include "QtText.h"
 
 #include <QPainterPath>
 #include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 QList<quint32> GlyphIndexes(const QString& text) {
@@ -49,123 +52,262 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     if (text.isEmpty()) return;
     const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
     if (!Sane(QPolygonF({origin}))) return;
+    const TextLayout l = LayText(t, origin, text, advances, box);
+    const QFontMetricsF& m = *l.made->metrics;
+    const double reach = (std::abs(l.width) + m.height()) * std::max(l.stretch, 1.0) * l.fraction;
+    const QRectF reached(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach);
+    const bool shows = pathOpen_ || MayShow(reached);
+    if (shows) SpendDrawing(reached, static_cast<std::size_t>(text.size()));
+    if (!l.drawn || !shows) {
+        // Glyph numbers no face could be made for, and text wholly outside the clip, are not
+        // drawn at all.
+    } else if (pathOpen_) {
+        // Text between a path's brackets adds the outlines of its characters to the path.
+        AddToPath(l.onSurface.map(TextOutlines(l, text, advances, box)));
+    } else {
+        DrawText(l, text, advances, box, boxOnSurface, boxSane);
+    }
+    // With TA_UPDATECP the text began at the current position, which moves on past it (back
+    // before it when right-aligned): the next piece of text follows on.
+    const std::uint32_t h = dc_.textAlign & 6;
+    if ((dc_.textAlign & 1) != 0 && h != 6 && t.isInvertible()) {
+        const QPointF end = l.onSurface.map(QPointF(h == 2 ? -l.width : l.width, 0));
+        const QPointF moved = t.inverted().map(end);
+        if (Sane(QPolygonF({moved}))) dc_.position = moved;
+    }
+}
+
+MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QPointF& origin, const QString& text,
+                                                   const std::vector<double>& advances, const TextBox& box) {
+    TextLayout l;
     // The system makes the font at its height on the surface. A font of no width (lfWidth 0)
     // keeps the face's own width however the picture stretches: the letters spread or overlap
     // where the file placed them. A font of a width has characters that wide on average, in
     // logical units: they stretch with the picture along the baseline, turned text as well.
     const double across = std::hypot(t.m21(), t.m22()), along = std::hypot(t.m11(), t.m12());
     // A height of 0 asks for the face's default size; any other keeps its size, however small.
-    double height = dc_.font.height == 0 ? 13 : std::clamp(std::abs(dc_.font.height) * across, 0.25, 2000.0);
+    l.height = dc_.font.height == 0 ? 13 : std::clamp(std::abs(dc_.font.height) * across, 0.25, 2000.0);
     if (dc_.font.height > 0) {
         // A cell height: the characters are that much smaller as the face's leading takes.
         const QFontMetricsF& probe = *FontFor(100).metrics;
-        if (probe.height() > 0) height = height * 100 / probe.height();
+        if (probe.height() > 0) l.height = l.height * 100 / probe.height();
     }
     // Fonts come in whole pixels; the painter makes up the fraction, so that text keeps the
     // width the file laid it out for. Below, lengths are in the font's pixels.
-    const int pixels = std::max(static_cast<int>(std::lround(height)), 1);
-    const double fraction = height / pixels;
-    MadeFont& made = FontFor(pixels);
-    const QFont& font = made.font;
-    p_.setFont(font);
+    const int pixels = std::max(static_cast<int>(std::lround(l.height)), 1);
+    l.fraction = l.height / pixels;
+    l.made = &FontFor(pixels);
+    MadeFont& made = *l.made;
+    p_.setFont(made.font);
     const QFontMetricsF& m = *made.metrics;
-    double stretch = 1;
     if (dc_.font.width != 0 && m.averageCharWidth() > 0)
-        stretch = std::clamp(std::abs(dc_.font.width) * along / (m.averageCharWidth() * fraction), 1.0 / 64, 64.0);
+        l.stretch = std::clamp(std::abs(dc_.font.width) * along / (m.averageCharWidth() * l.fraction), 1.0 / 64, 64.0);
     // Glyph numbers are drawn from the face the font was matched to, as the system draws them:
     // the face the file names where it is here, else the substitute's glyphs at those numbers.
     if (box.glyphIndices && !made.glyphsLooked) {
         made.glyphsLooked = true;
         Spend(work_cost::kFont);
-        made.glyphFace = QRawFont::fromFont(font);
+        made.glyphFace = QRawFont::fromFont(made.font);
     }
     const QRawFont& glyphFace = made.glyphFace;
-    const bool drawn = !box.glyphIndices || glyphFace.isValid();
+    l.drawn = !box.glyphIndices || glyphFace.isValid();
     // Recorded advances, in logical units along the baseline.
-    const double unit = across / fraction;
-    const bool placed = advances.size() == static_cast<std::size_t>(text.size());
-    double width = 0;
-    if (placed) {
-        for (double a : advances) width += a * unit;
+    l.unit = across / l.fraction;
+    l.placed = advances.size() == static_cast<std::size_t>(text.size());
+    if (l.placed) {
+        for (double a : advances) l.width += a * l.unit;
     } else if (box.glyphIndices) {
         if (glyphFace.isValid())
-            for (const QPointF& a : glyphFace.advancesForGlyphIndexes(GlyphIndexes(text))) width += a.x();
+            for (const QPointF& a : glyphFace.advancesForGlyphIndexes(GlyphIndexes(text))) l.width += a.x();
     } else {
-        width = m.horizontalAdvance(text);
+        l.width = m.horizontalAdvance(text);
     }
-    double x = 0, y = 0;
     const std::uint32_t h = dc_.textAlign & 6, v = dc_.textAlign & 24;
-    if (h == 6) x -= width / 2;         // TA_CENTER
-    else if (h == 2) x -= width;        // TA_RIGHT
-    if (v == 24) y += 0;                // TA_BASELINE
-    else if (v == 8) y -= m.descent();  // TA_BOTTOM
-    else y += m.ascent();               // TA_TOP
-    const double reach = (std::abs(width) + m.height()) * std::max(stretch, 1.0) * fraction;
-    const QRectF reached(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach);
-    const bool shows = pathOpen_ || MayShow(reached);
-    if (shows) SpendDrawing(reached, static_cast<std::size_t>(text.size()));
+    if (h == 6) l.x -= l.width / 2;         // TA_CENTER
+    else if (h == 2) l.x -= l.width;        // TA_RIGHT
+    if (v == 24) l.y += 0;                  // TA_BASELINE
+    else if (v == 8) l.y -= m.descent();    // TA_BOTTOM
+    else l.y += m.ascent();                 // TA_TOP
     // From the text's own lengths to the surface: on the surface's axes the stretch, the text
     // turning in logical space first. The escapement is counter-clockwise in logical space; a
     // mapping that mirrors one axis turns it clockwise on the surface (rotated axis labels of
     // charts drawn with logical y growing upwards), and the letters follow their baseline.
     const double turn = (t.determinant() < 0 ? 1 : -1) * dc_.font.escapement / 10.0;
-    const QTransform onSurface = QTransform().rotate(turn) * QTransform::fromScale(stretch * fraction, fraction) *
-                                 QTransform::fromTranslate(origin.x(), origin.y());
-    // The outlines of the characters, in the text's own lengths.
-    const auto outlines = [&] {
-        QPainterPath glyphs;
-        double pen = x;
-        if (box.glyphIndices) {
-            const QList<quint32> indexes = GlyphIndexes(text);
-            const QList<QPointF> own = glyphFace.advancesForGlyphIndexes(indexes);
-            for (qsizetype i = 0; i < indexes.size(); ++i) {
-                glyphs.addPath(glyphFace.pathForGlyph(indexes[i]).translated(pen, y));
-                pen += placed ? advances[static_cast<std::size_t>(i)] * unit : own[i].x();
-            }
-        } else if (placed) {
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                glyphs.addText(QPointF(pen, y), font, QString(text[i]));
-                pen += advances[static_cast<std::size_t>(i)] * unit;
-            }
-        } else {
-            glyphs.addText(QPointF(pen, y), font, text);
+    l.onSurface = QTransform().rotate(turn) * QTransform::fromScale(l.stretch * l.fraction, l.fraction) *
+                  QTransform::fromTranslate(origin.x(), origin.y());
+    return l;
+}
+
+QPainterPath MetafileCanvas::TextOutlines(const TextLayout& l, const QString& text, const std::vector<double>& advances,
+                                          const TextBox& box) {
+    QPainterPath glyphs;
+    double pen = l.x;
+    if (box.glyphIndices) {
+        const QRawFont& glyphFace = l.made->glyphFace;
+        const QList<quint32> indexes = GlyphIndexes(text);
+        const QList<QPointF> own = glyphFace.advancesForGlyphIndexes(indexes);
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            glyphs.addPath(glyphFace.pathForGlyph(indexes[i]).translated(pen, l.y));
+            pen += l.placed ? advances[static_cast<std::size_t>(i)] * l.unit : own[i].x();
         }
-        SpendPoints(static_cast<std::size_t>(glyphs.elementCount()));
-        SpendFlattening(glyphs);
-        return glyphs;
-    };
+    } else if (l.placed) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            glyphs.addText(QPointF(pen, l.y), l.made->font, QString(text[i]));
+            pen += advances[static_cast<std::size_t>(i)] * l.unit;
+        }
+    } else {
+        glyphs.addText(QPointF(pen, l.y), l.made->font, text);
+    }
+    SpendPoints(static_cast<std::size_t>(glyphs.elementCount()));
+    SpendFlattening(glyphs);
+    return glyphs;
+}
+
+void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box,
+                              const QRectF& boxOnSurface, bool boxSane) {
+    const QFontMetricsF& m = *l.made->metrics;
     // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
     // cache each as a picture of its stretched size.
-    const bool large = stretch > 2 || stretch < 0.5 || height * fraction * std::max(stretch, 1.0) > 256 || box.glyphIndices;
-    if (!drawn || !shows) {
-        // Glyph numbers no face could be made for, and text wholly outside the clip, are not
-        // drawn at all.
-    } else if (pathOpen_) {
-        // Text between a path's brackets adds the outlines of its characters to the path.
-        AddToPath(onSurface.map(outlines()));
-    } else {
-        p_.save();
-        if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
-        p_.setTransform(onSurface, true);
-        if (dc_.opaque) p_.fillRect(QRectF(x, y - m.ascent(), width, m.height()), dc_.bkColor);
-        p_.setPen(dc_.textColor);
-        if (large) {
-            p_.fillPath(outlines(), dc_.textColor);
-        } else if (placed) {
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                p_.drawText(QPointF(x, y), QString(text[i]));
-                x += advances[static_cast<std::size_t>(i)] * unit;
-            }
-        } else {
-            p_.drawText(QPointF(x, y), text);
+    const bool large = l.stretch > 2 || l.stretch < 0.5 || l.height * l.fraction * std::max(l.stretch, 1.0) > 256 || box.glyphIndices;
+    p_.save();
+    if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
+    p_.setTransform(l.onSurface, true);
+    if (dc_.opaque) p_.fillRect(QRectF(l.x, l.y - m.ascent(), l.width, m.height()), dc_.bkColor);
+    p_.setPen(dc_.textColor);
+    if (large) {
+        p_.fillPath(TextOutlines(l, text, advances, box), dc_.textColor);
+    } else if (l.placed) {
+        double x = l.x;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            p_.drawText(QPointF(x, l.y), QString(text[i]));
+            x += advances[static_cast<std::size_t>(i)] * l.unit;
         }
-        p_.restore();
+    } else {
+        p_.drawText(QPointF(l.x, l.y), text);
     }
-    // With TA_UPDATECP the text began at the current position, which moves on past it (back
-    // before it when right-aligned): the next piece of text follows on.
-    if ((dc_.textAlign & 1) != 0 && h != 6 && t.isInvertible()) {
-        const QPointF end = onSurface.map(QPointF(h == 2 ? -width : width, 0));
-        const QPointF moved = t.inverted().map(end);
-        if (Sane(QPolygonF({moved}))) dc_.position = moved;
+    p_.restore();
+}
+
+// --- the records of fonts and text ------------------------------------------------------------
+
+namespace {
+
+void EmfText(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
+    r.Skip(16 + 4 + 8);  // bounds, graphics mode, scale
+    const QPointF at = r.PointL();
+    const std::uint32_t chars = r.U32(), offString = r.U32(), options = r.U32();
+    if (chars > kMaxTextPerCall) throw EndOfPicture{};
+    const std::string bytes = r.Bytes(offString, wide ? 2 * chars : chars);
+    MetafileCanvas::TextBox box;
+    box.rect = r.RectL();
+    box.opaque = (options & 0x2) != 0;   // ETO_OPAQUE
+    box.clipped = (options & 0x4) != 0;  // ETO_CLIPPED
+    box.glyphIndices = (options & 0x10) != 0;  // ETO_GLYPH_INDEX
+    const std::uint32_t offDx = r.U32();
+    // The advance of each character, as the recording program laid the text out; with
+    // ETO_PDY a vertical one follows each.
+    std::vector<double> advances;
+    const std::size_t step = (options & 0x2000) != 0 ? 8 : 4;
+    if (offDx != 0 && offDx <= r.Size() && (r.Size() - offDx) / step >= chars) {
+        const std::string dx = r.Bytes(offDx, chars * step);
+        advances.reserve(chars);
+        for (std::uint32_t i = 0; i < chars; ++i) {
+            std::int32_t v = 0;
+            std::memcpy(&v, dx.data() + i * step, 4);
+            advances.push_back(v);
+        }
+    }
+    canvas.Text(at, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), chars) : ToQString(bytes), advances, box);
+}
+
+FontSpec EmfFont(MetafileRecord& r) {
+    FontSpec font;
+    font.height = r.I32();
+    font.width = r.I32();
+    font.escapement = r.I32();
+    r.Skip(4);  // orientation
+    font.weight = r.I32();
+    const std::uint32_t flags = r.U32();
+    font.italic = (flags & 0xFF) != 0;
+    font.underline = ((flags >> 8) & 0xFF) != 0;
+    font.strikeOut = ((flags >> 16) & 0xFF) != 0;
+    r.U32();  // character set, precisions, quality, pitch
+    const std::string face = r.Bytes(r.Pos(), 64);
+    font.face = QString::fromUtf16(reinterpret_cast<const char16_t*>(face.data()), 32);
+    font.face.truncate(font.face.indexOf(QChar(0)) < 0 ? 32 : font.face.indexOf(QChar(0)));
+    return font;
+}
+
+FontSpec WmfFont(MetafileRecord& r) {
+    FontSpec font;
+    font.height = r.I16();
+    font.width = r.I16();
+    font.escapement = r.I16();
+    r.Skip(2);  // orientation
+    font.weight = r.I16();
+    const std::uint16_t italicUnderline = r.U16();
+    font.italic = (italicUnderline & 0xFF) != 0;
+    font.underline = (italicUnderline >> 8) != 0;
+    font.strikeOut = (r.U16() & 0xFF) != 0;
+    r.Skip(4);  // output and clipping precision, quality, pitch
+    std::string face = r.Bytes(r.Pos(), std::min<std::size_t>(32, r.Size() - r.Pos()));
+    face = face.substr(0, face.find('\0'));
+    font.face = ToQString(face);
+    return font;
+}
+
+std::string WmfString(MetafileRecord& r, std::size_t length) {
+    if (length > kMaxTextPerCall) throw EndOfPicture{};
+    return r.Bytes(r.Pos(), length);
+}
+
+void WmfExtText(MetafileCanvas& canvas, MetafileRecord& r) {
+    const QPointF at = r.PointYX();
+    const std::uint16_t n = r.U16(), options = r.U16();
+    MetafileCanvas::TextBox box;
+    if ((options & 0x6) != 0) {  // a clipping or opaque rectangle: left, top, right, bottom
+        const double left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
+        box.rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+        box.opaque = (options & 0x2) != 0;
+        box.clipped = (options & 0x4) != 0;
+    }
+    const std::string text = WmfString(r, n);
+    // The characters' advances may follow the string, padded to a whole word.
+    std::vector<double> advances;
+    const std::size_t dx = r.Pos() + ((n + 1u) & ~1u);
+    if (dx <= r.Size() && (r.Size() - dx) / 2 >= n) {
+        r.Seek(dx);
+        for (std::uint16_t i = 0; i < n; ++i) advances.push_back(r.I16());
+    }
+    canvas.Text(at, ToQString(text), advances, box);
+}
+
+}  // namespace
+
+bool PlayEmfText(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case EmfRecord::ExtCreateFontIndirectW: {
+            const std::uint32_t index = r.U32();
+            canvas.Objects().Put(index, EmfFont(r));
+            return true;
+        }
+        case EmfRecord::ExtTextOutA:
+        case EmfRecord::ExtTextOutW: EmfText(canvas, r, type == EmfRecord::ExtTextOutW); return true;
+        default: return false;
+    }
+}
+
+bool PlayWmfText(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
+    switch (type) {
+        case WmfRecord::CreateFontIndirect: canvas.Objects().PutInLowestFree(WmfFont(r)); return true;
+        case WmfRecord::TextOut: {
+            const std::uint16_t n = r.U16();
+            const std::string text = WmfString(r, n);
+            r.Seek(r.Pos() + ((n + 1u) & ~1u));
+            canvas.Text(r.PointYX(), ToQString(text));
+            return true;
+        }
+        case WmfRecord::ExtTextOut: WmfExtText(canvas, r); return true;
+        default: return false;
     }
 }

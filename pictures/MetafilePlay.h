@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The records of both metafile formats, each read beside what it does: every concern of the
+// canvas reads its own records and acts on them. Each function answers whether the record was
+// one of its own. A record cut short ends the picture (EndOfPicture).
+#include "MetafileCanvas.h"
+#include "MetafileRecords.h"
+
+// Mapping, modes and colours, saved states, the world transform, and the object table
+// (MetafileCanvas.cpp).
+bool PlayEmfState(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
+bool PlayWmfState(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
+// Lines, polygons, curves, rectangles, ellipses, arcs, pixels and paths (MetafileShapes.cpp).
+bool PlayEmfShapes(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
+bool PlayWmfShapes(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
+// Clipping (MetafileClip.cpp).
+bool PlayEmfClip(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
+bool PlayWmfClip(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
+// Fonts and text (MetafileText.cpp).
+bool PlayEmfText(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
+bool PlayWmfText(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
+// Bitmaps, blits and pattern brushes (MetafileBitmaps.cpp).
+bool PlayEmfBitmaps(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
+bool PlayWmfBitmaps(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
