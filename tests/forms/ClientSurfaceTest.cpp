@@ -55,6 +55,8 @@ struct ReadCase {
     TColor want;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class PixelRead : public ::testing::TestWithParam<ReadCase> {};
 
 // The surface is 40 x 30 with one part at (20, 10) 10 x 10.

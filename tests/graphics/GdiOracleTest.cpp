@@ -7,6 +7,7 @@
 
 #include "support/GdiOracle.h"
 #include "support/HostileFiles.h"
+#include "support/MetafileBuilders.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr QRgb kBackground = 0xFF073856;
 
 GdiOracle* Oracle() {
     std::string why;
@@ -50,13 +49,6 @@ QImage Ours(const std::string& bytes, int width, int height) {
 
 // --- small files, one rule each, played one device pixel to one pixel of the area -----------
 
-// Record numbers of the enhanced format.
-enum Emr : std::uint32_t {
-    kSetBkMode = 18, kSetRop2 = 20, kSetStretchBltMode = 21, kSetBkColor = 25, kMoveTo = 27, kSelectObject = 37,
-    kCreatePen = 38, kCreateBrush = 39, kEllipse = 42, kRectangle = 43, kLineTo = 54, kStretchDIBits = 81,
-    kPolygon16 = 86, kPolyline16 = 87, kExtCreatePen = 95,
-};
-constexpr std::uint32_t kNullPen = 0x80000008, kNullBrush = 0x80000005;
 constexpr int kW = 100, kH = 50;  // the frame, in device pixels, and the area
 
 struct Picture {
@@ -68,12 +60,12 @@ struct Picture {
         return *this;
     }
     Picture& Pen(std::uint32_t style, std::uint32_t width, std::uint32_t colour) {
-        return R(kCreatePen, {1, style, width, 0, colour}).R(kSelectObject, {1});
+        return R(EMR_CREATEPEN, {1, style, width, 0, colour}).R(EMR_SELECTOBJECT, {1});
     }
-    Picture& Brush(std::uint32_t colour) { return R(kCreateBrush, {2, 0, colour, 0}).R(kSelectObject, {2}); }
+    Picture& Brush(std::uint32_t colour) { return R(EMR_CREATEBRUSHINDIRECT, {2, 0, colour, 0}).R(EMR_SELECTOBJECT, {2}); }
     Picture& Line(int x0, int y0, int x1, int y1) {
-        return R(kMoveTo, {static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0)})
-            .R(kLineTo, {static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1)});
+        return R(EMR_MOVETOEX, {static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0)})
+            .R(EMR_LINETO, {static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1)});
     }
     Picture& Points(std::uint32_t type, const std::vector<int>& xy) {
         std::vector<std::uint32_t> p{0, 0, kW, kH, static_cast<std::uint32_t>(xy.size() / 2)};
@@ -105,7 +97,7 @@ Picture& Rules(Picture& p, int w, int h, int every) {
         std::memcpy(&v, words.data() + i, std::min<std::size_t>(4, words.size() - i));
         params.push_back(v);
     }
-    return p.R(kStretchDIBits, params);
+    return p.R(EMR_STRETCHDIBITS, params);
 }
 
 struct RuleCase {
@@ -128,75 +120,75 @@ std::vector<RuleCase> RuleCases() {
     for (std::uint32_t style = 1; style <= 4; ++style) {
         static const char* names[] = {"", "dashes", "dots", "dash-dot", "dash-dot-dot"};
         add(names[style], 1.0, [&, style](Picture& p) {
-            p.R(kSetBkMode, {1}).Pen(style, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45);
-            p.Points(kPolyline16, {3, 20, 50, 20, 50, 30, 97, 30});
+            p.R(EMR_SETBKMODE, {1}).Pen(style, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45);
+            p.Points(EMR_POLYLINE16, {3, 20, 50, 20, 50, 30, 97, 30});
         });
     }
-    add("dots on an opaque background", 1.0, [&](Picture& p) { p.R(kSetBkMode, {2}).R(kSetBkColor, {red}).Pen(2, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45); });
+    add("dots on an opaque background", 1.0, [&](Picture& p) { p.R(EMR_SETBKMODE, {2}).R(EMR_SETBKCOLOR, {red}).Pen(2, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45); });
     add("a wide pen is solid whatever its style, with round ends", 0.87, [&](Picture& p) {
-        p.R(kCreatePen, {1, 1, 3, 0, white}).R(kSelectObject, {1}).Line(5, 10, 95, 10).Line(10, 20, 80, 45);
+        p.R(EMR_CREATEPEN, {1, 1, 3, 0, white}).R(EMR_SELECTOBJECT, {1}).Line(5, 10, 95, 10).Line(10, 20, 80, 45);
     });
     add("a pen's width scales as x does", 0.98, [&](Picture& p) {
-        p.R(17, {8}).R(9, {200, 50}).R(11, {100, 50});  // anisotropic: x halved, y as it is
+        p.R(EMR_SETMAPMODE, {8}).R(EMR_SETWINDOWEXTEX, {200, 50}).R(EMR_SETVIEWPORTEXTEX, {100, 50});  // anisotropic: x halved, y as it is
         p.Pen(0, 8, white).Line(20, 25, 180, 25);
         p.Pen(0, 8, white).Line(100, 5, 100, 45);
     });
     add("geometric pens keep their caps, joins and miter limit", 0.87, [&](Picture& p) {
-        p.R(kExtCreatePen, {1, 0, 0, 0, 0, 0x00012200, 7, 0, white, 0, 0}).R(kSelectObject, {1});  // flat caps, miter joins
-        p.Points(kPolyline16, {10, 20, 25, 5, 40, 20});
-        p.R(kExtCreatePen, {3, 0, 0, 0, 0, 0x00011100, 7, 0, white, 0, 0}).R(kSelectObject, {3});  // square caps, bevel joins
-        p.Points(kPolyline16, {55, 20, 70, 5, 85, 20});
-        p.R(58, {1}).R(kExtCreatePen, {4, 0, 0, 0, 0, 0x00012200, 5, 0, white, 0, 0}).R(kSelectObject, {4});  // a miter limit of 1: bevelled
-        p.Points(kPolyline16, {10, 45, 25, 30, 40, 45});
-        p.R(kExtCreatePen, {5, 0, 0, 0, 0, 0x00010000, 5, 0, white, 0, 0}).R(kSelectObject, {5});  // round
-        p.Points(kPolyline16, {55, 45, 70, 30, 85, 45});
+        p.R(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, 0x00012200, 7, 0, white, 0, 0}).R(EMR_SELECTOBJECT, {1});  // flat caps, miter joins
+        p.Points(EMR_POLYLINE16, {10, 20, 25, 5, 40, 20});
+        p.R(EMR_EXTCREATEPEN, {3, 0, 0, 0, 0, 0x00011100, 7, 0, white, 0, 0}).R(EMR_SELECTOBJECT, {3});  // square caps, bevel joins
+        p.Points(EMR_POLYLINE16, {55, 20, 70, 5, 85, 20});
+        p.R(EMR_SETMITERLIMIT, {1}).R(EMR_EXTCREATEPEN, {4, 0, 0, 0, 0, 0x00012200, 5, 0, white, 0, 0}).R(EMR_SELECTOBJECT, {4});  // a miter limit of 1: bevelled
+        p.Points(EMR_POLYLINE16, {10, 45, 25, 30, 40, 45});
+        p.R(EMR_EXTCREATEPEN, {5, 0, 0, 0, 0, 0x00010000, 5, 0, white, 0, 0}).R(EMR_SELECTOBJECT, {5});  // round
+        p.Points(EMR_POLYLINE16, {55, 45, 70, 30, 85, 45});
     });
     add("an alternate cosmetic pen", 1.0, [&](Picture& p) {
-        p.R(kSetBkMode, {1}).R(kExtCreatePen, {1, 0, 0, 0, 0, 8, 1, 0, white, 0, 0}).R(kSelectObject, {1}).Line(3, 5, 97, 5).Line(3, 10, 60, 45);
+        p.R(EMR_SETBKMODE, {1}).R(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, 8, 1, 0, white, 0, 0}).R(EMR_SELECTOBJECT, {1}).Line(3, 5, 97, 5).Line(3, 10, 60, 45);
     });
     add("a user-styled cosmetic pen", 0, [&](Picture& p) {
-        p.R(kSetBkMode, {1}).R(kExtCreatePen, {3, 0, 0, 0, 0, 7, 1, 0, white, 0, 4, 5, 2, 1, 3}).R(kSelectObject, {3}).Line(3, 15, 97, 40);  // 5, 2, 1, 3
+        p.R(EMR_SETBKMODE, {1}).R(EMR_EXTCREATEPEN, {3, 0, 0, 0, 0, 7, 1, 0, white, 0, 4, 5, 2, 1, 3}).R(EMR_SELECTOBJECT, {3}).Line(3, 15, 97, 40);  // 5, 2, 1, 3
     }, "draws the first 15 pixels and then nothing; [MS-EMF] gives the lengths in pixels for a cosmetic pen");
     add("rectangles and ellipses, outlined and filled", 0.96, [&](Picture& p) {
-        p.Pen(0, 0, white).Brush(red).R(kRectangle, {5, 5, 30, 20}).R(kEllipse, {40, 5, 70, 25});
-        p.R(kSelectObject, {kNullPen}).R(kRectangle, {5, 30, 30, 45}).R(kEllipse, {40, 30, 70, 47});
-        p.Pen(0, 0, white).R(kSelectObject, {kNullBrush}).R(kRectangle, {75, 5, 95, 45});
+        p.Pen(0, 0, white).Brush(red).R(EMR_RECTANGLE, {5, 5, 30, 20}).R(EMR_ELLIPSE, {40, 5, 70, 25});
+        p.R(EMR_SELECTOBJECT, {NULL_PEN}).R(EMR_RECTANGLE, {5, 30, 30, 45}).R(EMR_ELLIPSE, {40, 30, 70, 47});
+        p.Pen(0, 0, white).R(EMR_SELECTOBJECT, {NULL_BRUSH}).R(EMR_RECTANGLE, {75, 5, 95, 45});
     });
     add("a polygon filled at the pixels' centres", 1.0, [&](Picture& p) {
-        p.R(kSelectObject, {kNullPen}).Brush(red).Points(kPolygon16, {5, 5, 60, 12, 30, 45, 95, 40, 70, 3});
+        p.R(EMR_SELECTOBJECT, {NULL_PEN}).Brush(red).Points(EMR_POLYGON16, {5, 5, 60, 12, 30, 45, 95, 40, 70, 3});
     });
     add("hatched fills, transparent and opaque", 1.0, [&](Picture& p) {
-        p.R(kSelectObject, {kNullPen});
+        p.R(EMR_SELECTOBJECT, {NULL_PEN});
         for (std::uint32_t h = 0; h < 6; ++h)
-            p.R(kSetBkMode, {h % 2 + 1}).R(kCreateBrush, {2 + h, 2, white, h}).R(kSelectObject, {2 + h}).R(kRectangle, {3 + 16 * h, 3, 17 + 16 * h, 47});
+            p.R(EMR_SETBKMODE, {h % 2 + 1}).R(EMR_CREATEBRUSHINDIRECT, {2 + h, 2, white, h}).R(EMR_SELECTOBJECT, {2 + h}).R(EMR_RECTANGLE, {3 + 16 * h, 3, 17 + 16 * h, 47});
     });
     add("a monochrome pattern brush laid from the surface's corner", 1.0, [&](Picture& p) {
         // 8 x 8, one bit a pixel: a diagonal of ones (the background colour) on zeros (the text colour).
         std::vector<std::uint32_t> params{2, 0, 32, 48, 80, 32, 40, 8, 8, 0x00010001, 0, 32, 0, 0, 2, 0, 0x000000, 0xFFFFFF};
         for (int y = 0; y < 8; ++y) params.push_back(0x80u >> y);
-        p.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(94, params).R(kSelectObject, {2});
-        p.R(kRectangle, {3, 3, 40, 30}).R(kRectangle, {50, 7, 97, 45});
+        p.R(EMR_SELECTOBJECT, {NULL_PEN}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_SETBKCOLOR, {white}).R(EMR_CREATEDIBPATTERNBRUSHPT, params).R(EMR_SELECTOBJECT, {2});
+        p.R(EMR_RECTANGLE, {3, 3, 40, 30}).R(EMR_RECTANGLE, {50, 7, 97, 45});
     });
     add("a monochrome brush takes the text colour for 0 and the background colour for 1", 0, [&](Picture& p) {
         // EMR_CREATEMONOBRUSH, 8 x 8 with no colour table: a diagonal of ones on zeros.
         std::vector<std::uint32_t> params{2, 2, 32, 40, 72, 32, 40, 8, 8, 0x00010001, 0, 32, 0, 0, 0, 0};
         for (int y = 0; y < 8; ++y) params.push_back(0x80u >> y);
-        p.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(93, params).R(kSelectObject, {2});
-        p.R(kRectangle, {3, 3, 40, 30}).R(kRectangle, {50, 7, 97, 45});
+        p.R(EMR_SELECTOBJECT, {NULL_PEN}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_SETBKCOLOR, {white}).R(EMR_CREATEMONOBRUSH, params).R(EMR_SELECTOBJECT, {2});
+        p.R(EMR_RECTANGLE, {3, 3, 40, 30}).R(EMR_RECTANGLE, {50, 7, 97, 45});
     }, "reads the bitmap's rows two bytes apart, as a device bitmap's, where [MS-EMF] gives it as a DIB, whose rows are four bytes apart");
     add("slivers a pixel thin and none at all", 1.0, [&](Picture& p) {
-        p.R(kSelectObject, {kNullPen}).Brush(white);
-        p.Points(kPolygon16, {5, 5, 90, 25, 90, 26, 5, 6}).Points(kPolygon16, {5, 10, 90, 30, 90, 30, 5, 10});
-        p.Points(kPolygon16, {5, 40, 90, 40, 90, 40, 5, 40}).Points(kPolygon16, {5, 45, 90, 45, 90, 46, 5, 46});
-        p.Points(kPolygon16, {95, 2, 95, 48, 96, 48, 96, 2});
+        p.R(EMR_SELECTOBJECT, {NULL_PEN}).Brush(white);
+        p.Points(EMR_POLYGON16, {5, 5, 90, 25, 90, 26, 5, 6}).Points(EMR_POLYGON16, {5, 10, 90, 30, 90, 30, 5, 10});
+        p.Points(EMR_POLYGON16, {5, 40, 90, 40, 90, 40, 5, 40}).Points(EMR_POLYGON16, {5, 45, 90, 45, 90, 46, 5, 46});
+        p.Points(EMR_POLYGON16, {95, 2, 95, 48, 96, 48, 96, 2});
     });
     add("a pen XORed onto a fill", 0.99, [&](Picture& p) {
-        p.R(kSelectObject, {kNullPen}).Brush(red).R(kRectangle, {0, 0, 60, 50}).R(kSetRop2, {7}).Pen(0, 3, white).Line(5, 25, 95, 25);  // R2_XORPEN
+        p.R(EMR_SELECTOBJECT, {NULL_PEN}).Brush(red).R(EMR_RECTANGLE, {0, 0, 60, 50}).R(EMR_SETROP2, {7}).Pen(0, 3, white).Line(5, 25, 95, 25);  // R2_XORPEN
     });
     add("black rules shrunk by the default mode stay", 1.0, [&](Picture& p) { Rules(p, 400, 8, 4); });
-    add("black rules shrunk colour on colour", 1.0, [&](Picture& p) { Rules(p.R(kSetStretchBltMode, {3}), 400, 8, 4); });
-    add("black rules shrunk white on black", 1.0, [&](Picture& p) { Rules(p.R(kSetStretchBltMode, {2}), 400, 8, 4); });
-    add("black rules shrunk in halftone", 0, [&](Picture& p) { Rules(p.R(kSetStretchBltMode, {4}), 400, 8, 4); },
+    add("black rules shrunk colour on colour", 1.0, [&](Picture& p) { Rules(p.R(EMR_SETSTRETCHBLTMODE, {3}), 400, 8, 4); });
+    add("black rules shrunk white on black", 1.0, [&](Picture& p) { Rules(p.R(EMR_SETSTRETCHBLTMODE, {2}), 400, 8, 4); });
+    add("black rules shrunk in halftone", 0, [&](Picture& p) { Rules(p.R(EMR_SETSTRETCHBLTMODE, {4}), 400, 8, 4); },
         "ANDs the pixels as BLACKONWHITE does; HALFTONE averages them");
     return cases;
 }
@@ -228,21 +220,6 @@ INSTANTIATE_TEST_SUITE_P(Each, GdiRules, ::testing::ValuesIn(RuleCases()), [](co
 
 // Text by its ink only (the oracle's fonts are not ours): red text in a face both have, the
 // width of its ink in an area as wide as the frame and in one three times as wide.
-std::vector<std::uint32_t> FontParams(int height, int width, const std::u16string& face) {
-    std::vector<std::uint32_t> v{1, static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width), 0, 0, 400, 0, 0};
-    std::u16string name = face;
-    name.resize(32, u'\0');
-    for (std::size_t i = 0; i < 32; i += 2) v.push_back(name[i] | (static_cast<std::uint32_t>(name[i + 1]) << 16));
-    return v;
-}
-std::vector<std::uint32_t> TextParams(int x, int y, const std::u16string& text) {
-    const auto chars = static_cast<std::uint32_t>(text.size());
-    std::vector<std::uint32_t> v = {0, 0, 0, 0, 1, 0x3F800000, 0x3F800000, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                    chars, 76, 0, 0, 0, 0, 0, 0};
-    for (std::uint32_t i = 0; i < (chars + 1) / 2; ++i)
-        v.push_back(text[2 * i] | (2 * i + 1 < chars ? static_cast<std::uint32_t>(text[2 * i + 1]) << 16 : 0u));
-    return v;
-}
 int InkWidth(const QImage& area) {
     int left = area.width(), right = -1;
     for (int y = 0; y < area.height(); ++y)
@@ -261,8 +238,8 @@ TEST(GdiRules, TextOfNoWidthKeepsItsNaturalWidthWhenThePictureStretches) {
     // LOGFONT's width is the characters' average width in logical units, which stretches.
     for (int width : {0}) {
         Picture p;
-        p.R(kSetBkMode, {1}).R(24, {0x0000FF}).R(82, FontParams(-20, width, u"Liberation Sans")).R(kSelectObject, {1});
-        p.R(84, TextParams(5, 10, u"HHHH"));
+        p.R(EMR_SETBKMODE, {1}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -20, 0, u"Liberation Sans", width)).R(EMR_SELECTOBJECT, {1});
+        p.R(EMR_EXTTEXTOUTW, TextRecord(5, 10, u"HHHH"));
         const auto theirs = oracle->PlayBytes({p.Bytes(), p.Bytes()}, false, kW, kH);
         const auto wide = oracle->PlayBytes({p.Bytes()}, false, 3 * kW, kH);
         ASSERT_TRUE(theirs[0] && wide[0]);
@@ -279,10 +256,10 @@ TEST(GdiRules, GlyphNumbersOfAMissingFaceDrawTheSubstitutesGlyphs) {
     GdiOracle* oracle = Oracle();
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
     Picture p;
-    p.R(kSetBkMode, {1}).R(24, {0x0000FF}).R(82, FontParams(-30, 0, u"Pigmento Missing Face")).R(kSelectObject, {1});
-    std::vector<std::uint32_t> text = TextParams(5, 10, u"\u002B\u002C\u002D");  // three glyph numbers
+    p.R(EMR_SETBKMODE, {1}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -30, 0, u"Pigmento Missing Face", 0)).R(EMR_SELECTOBJECT, {1});
+    std::vector<std::uint32_t> text = TextRecord(5, 10, u"\u002B\u002C\u002D");  // three glyph numbers
     text[11] = 0x10;  // ETO_GLYPH_INDEX
-    p.R(84, text);
+    p.R(EMR_EXTTEXTOUTW, text);
     const auto theirs = oracle->PlayBytes({p.Bytes()}, false, kW, kH);
     ASSERT_TRUE(theirs[0]);
     EXPECT_GT(InkWidth(*theirs[0]), 0);
@@ -295,8 +272,8 @@ TEST(GdiRules, TheFrameLandsOnTheAreaAsTheSystemRoundsIt) {
     GdiOracle* oracle = Oracle();
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
     Picture p;
-    p.R(kSelectObject, {kNullPen}).Brush(0x0000FF);
-    for (int i = 0; i < 9; ++i) p.R(kRectangle, {static_cast<std::uint32_t>(3 + 10 * i), 3, static_cast<std::uint32_t>(8 + 10 * i), static_cast<std::uint32_t>(10 + i)});
+    p.R(EMR_SELECTOBJECT, {NULL_PEN}).Brush(0x0000FF);
+    for (int i = 0; i < 9; ++i) p.R(EMR_RECTANGLE, {static_cast<std::uint32_t>(3 + 10 * i), 3, static_cast<std::uint32_t>(8 + 10 * i), static_cast<std::uint32_t>(10 + i)});
     p.Pen(0, 0, 0xFFFFFF);
     for (int i = 0; i < 9; ++i) p.Line(3 + 10 * i, 20, 8 + 11 * i, 45);
     const auto theirs = oracle->PlayBytes({p.Bytes()}, false, 521, 249);
@@ -326,20 +303,20 @@ TEST(GdiRules, CosmeticStylesAndStretchModesFollowTheRules) {
                                            {3, "#########......###......#########....."},
                                            {4, "#########...###...###...#########...#."}}) {
         Picture p;
-        p.R(kSetBkMode, {1}).Pen(c.style, 0, white).Line(3, 5, 40, 5);
+        p.R(EMR_SETBKMODE, {1}).Pen(c.style, 0, white).Line(3, 5, 40, 5);
         EXPECT_EQ(row(Ours(p.Bytes(), kW, kH), 5, 3, 41), c.drawn) << "style " << c.style;
     }
     Picture p;  // two calls: the second starts its dash again; gaps opaque in red
-    p.R(kSetBkMode, {2}).R(kSetBkColor, {0x0000FF}).Pen(1, 0, white).Line(3, 5, 30, 5).R(kLineTo, {60, 5});
+    p.R(EMR_SETBKMODE, {2}).R(EMR_SETBKCOLOR, {0x0000FF}).Pen(1, 0, white).Line(3, 5, 30, 5).R(EMR_LINETO, {60, 5});
     EXPECT_EQ(row(Ours(p.Bytes(), kW, kH), 5, 3, 61), "##################rrrrrr#####################rrrrrr######.");
     Picture mono;  // a monochrome brush's DIB, bottom-up, rows four bytes apart: the diagonal of ones turns up
     std::vector<std::uint32_t> params{2, 2, 32, 40, 72, 32, 40, 8, 8, 0x00010001, 0, 32, 0, 0, 0, 0};
     for (int y = 0; y < 8; ++y) params.push_back(0x80u >> y);
-    mono.R(kSelectObject, {kNullPen}).R(24, {0x0000FF}).R(kSetBkColor, {white}).R(93, params).R(kSelectObject, {2}).R(kRectangle, {0, 0, 16, 16});
+    mono.R(EMR_SELECTOBJECT, {NULL_PEN}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_SETBKCOLOR, {white}).R(EMR_CREATEMONOBRUSH, params).R(EMR_SELECTOBJECT, {2}).R(EMR_RECTANGLE, {0, 0, 16, 16});
     const QImage brushed = Ours(mono.Bytes(), kW, kH);
     for (int y = 0; y < 8; ++y) EXPECT_EQ(row(brushed, y, 0, 8), std::string(7 - y, 'r') + "#" + std::string(y, 'r')) << "row " << y;
     Picture halftone;
-    Rules(halftone.R(kSetStretchBltMode, {4}), 400, 8, 4);
+    Rules(halftone.R(EMR_SETSTRETCHBLTMODE, {4}), 400, 8, 4);
     const QRgb grey = Ours(halftone.Bytes(), kW, kH).pixel(10, 10);
     EXPECT_NEAR(qRed(grey), 191, 1);  // one black pixel in four
 }

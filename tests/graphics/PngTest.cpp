@@ -113,6 +113,8 @@ std::string WithChunk(const std::string& stream, const char* type, const std::st
     return stream.substr(0, 33) + chunk + stream.substr(33);
 }
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
 class PngKinds : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(PngKinds, ReadAsTheLibrarysSimpleReaderReadsThem) {

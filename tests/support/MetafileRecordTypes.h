@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Record types and stock objects of the two metafile formats, by the names the format documents
+// give them, written down here for the tests that build files (apart from the player's own
+// table, so that a wrong number there shows as a failing test).
+#include <cstdint>
+
+// Enhanced metafile records: the RecordType enumeration.
+inline constexpr std::uint32_t EMR_HEADER = 1;
+inline constexpr std::uint32_t EMR_POLYBEZIER = 2;
+inline constexpr std::uint32_t EMR_POLYGON = 3;
+inline constexpr std::uint32_t EMR_POLYLINE = 4;
+inline constexpr std::uint32_t EMR_POLYBEZIERTO = 5;
+inline constexpr std::uint32_t EMR_POLYLINETO = 6;
+inline constexpr std::uint32_t EMR_POLYPOLYLINE = 7;
+inline constexpr std::uint32_t EMR_POLYPOLYGON = 8;
+inline constexpr std::uint32_t EMR_SETWINDOWEXTEX = 9;
+inline constexpr std::uint32_t EMR_SETWINDOWORGEX = 10;
+inline constexpr std::uint32_t EMR_SETVIEWPORTEXTEX = 11;
+inline constexpr std::uint32_t EMR_SETVIEWPORTORGEX = 12;
+inline constexpr std::uint32_t EMR_EOF = 14;
+inline constexpr std::uint32_t EMR_SETPIXELV = 15;
+inline constexpr std::uint32_t EMR_SETMAPMODE = 17;
+inline constexpr std::uint32_t EMR_SETBKMODE = 18;
+inline constexpr std::uint32_t EMR_SETPOLYFILLMODE = 19;
+inline constexpr std::uint32_t EMR_SETROP2 = 20;
+inline constexpr std::uint32_t EMR_SETSTRETCHBLTMODE = 21;
+inline constexpr std::uint32_t EMR_SETTEXTALIGN = 22;
+inline constexpr std::uint32_t EMR_SETTEXTCOLOR = 24;
+inline constexpr std::uint32_t EMR_SETBKCOLOR = 25;
+inline constexpr std::uint32_t EMR_OFFSETCLIPRGN = 26;
+inline constexpr std::uint32_t EMR_MOVETOEX = 27;
+inline constexpr std::uint32_t EMR_SETMETARGN = 28;
+inline constexpr std::uint32_t EMR_EXCLUDECLIPRECT = 29;
+inline constexpr std::uint32_t EMR_INTERSECTCLIPRECT = 30;
+inline constexpr std::uint32_t EMR_SCALEVIEWPORTEXTEX = 31;
+inline constexpr std::uint32_t EMR_SCALEWINDOWEXTEX = 32;
+inline constexpr std::uint32_t EMR_SAVEDC = 33;
+inline constexpr std::uint32_t EMR_RESTOREDC = 34;
+inline constexpr std::uint32_t EMR_SETWORLDTRANSFORM = 35;
+inline constexpr std::uint32_t EMR_MODIFYWORLDTRANSFORM = 36;
+inline constexpr std::uint32_t EMR_SELECTOBJECT = 37;
+inline constexpr std::uint32_t EMR_CREATEPEN = 38;
+inline constexpr std::uint32_t EMR_CREATEBRUSHINDIRECT = 39;
+inline constexpr std::uint32_t EMR_DELETEOBJECT = 40;
+inline constexpr std::uint32_t EMR_ELLIPSE = 42;
+inline constexpr std::uint32_t EMR_RECTANGLE = 43;
+inline constexpr std::uint32_t EMR_ROUNDRECT = 44;
+inline constexpr std::uint32_t EMR_ARC = 45;
+inline constexpr std::uint32_t EMR_CHORD = 46;
+inline constexpr std::uint32_t EMR_PIE = 47;
+inline constexpr std::uint32_t EMR_SETPALETTEENTRIES = 50;
+inline constexpr std::uint32_t EMR_LINETO = 54;
+inline constexpr std::uint32_t EMR_SETMITERLIMIT = 58;
+inline constexpr std::uint32_t EMR_BEGINPATH = 59;
+inline constexpr std::uint32_t EMR_ENDPATH = 60;
+inline constexpr std::uint32_t EMR_CLOSEFIGURE = 61;
+inline constexpr std::uint32_t EMR_FILLPATH = 62;
+inline constexpr std::uint32_t EMR_STROKEANDFILLPATH = 63;
+inline constexpr std::uint32_t EMR_STROKEPATH = 64;
+inline constexpr std::uint32_t EMR_SELECTCLIPPATH = 67;
+inline constexpr std::uint32_t EMR_ABORTPATH = 68;
+inline constexpr std::uint32_t EMR_GDICOMMENT = 70;
+inline constexpr std::uint32_t EMR_EXTSELECTCLIPRGN = 75;
+inline constexpr std::uint32_t EMR_BITBLT = 76;
+inline constexpr std::uint32_t EMR_STRETCHBLT = 77;
+inline constexpr std::uint32_t EMR_SETDIBITSTODEVICE = 80;
+inline constexpr std::uint32_t EMR_STRETCHDIBITS = 81;
+inline constexpr std::uint32_t EMR_EXTCREATEFONTINDIRECTW = 82;
+inline constexpr std::uint32_t EMR_EXTTEXTOUTA = 83;
+inline constexpr std::uint32_t EMR_EXTTEXTOUTW = 84;
+inline constexpr std::uint32_t EMR_POLYBEZIER16 = 85;
+inline constexpr std::uint32_t EMR_POLYGON16 = 86;
+inline constexpr std::uint32_t EMR_POLYLINE16 = 87;
+inline constexpr std::uint32_t EMR_POLYBEZIERTO16 = 88;
+inline constexpr std::uint32_t EMR_POLYLINETO16 = 89;
+inline constexpr std::uint32_t EMR_POLYPOLYLINE16 = 90;
+inline constexpr std::uint32_t EMR_POLYPOLYGON16 = 91;
+inline constexpr std::uint32_t EMR_CREATEMONOBRUSH = 93;
+inline constexpr std::uint32_t EMR_CREATEDIBPATTERNBRUSHPT = 94;
+inline constexpr std::uint32_t EMR_EXTCREATEPEN = 95;
+inline constexpr std::uint32_t EMR_ALPHABLEND = 114;
+inline constexpr std::uint32_t EMR_TRANSPARENTBLT = 116;
+
+// Stock objects: an index with the high bit set, the StockObject enumeration.
+inline constexpr std::uint32_t WHITE_BRUSH = 0x80000000;
+inline constexpr std::uint32_t BLACK_BRUSH = 0x80000004;
+inline constexpr std::uint32_t NULL_BRUSH = 0x80000005;
+inline constexpr std::uint32_t WHITE_PEN = 0x80000006;
+inline constexpr std::uint32_t BLACK_PEN = 0x80000007;
+inline constexpr std::uint32_t NULL_PEN = 0x80000008;
+
+// Windows metafile records: the RecordType enumeration (the function number, its high byte the
+// record's parameter words in the original scheme).
+inline constexpr int META_EOF = 0x0000;
+inline constexpr int META_SAVEDC = 0x001E;
+inline constexpr int META_CREATEPALETTE = 0x00F7;
+inline constexpr int META_SETBKMODE = 0x0102;
+inline constexpr int META_SETMAPMODE = 0x0103;
+inline constexpr int META_SETROP2 = 0x0104;
+inline constexpr int META_SETPOLYFILLMODE = 0x0106;
+inline constexpr int META_SETSTRETCHBLTMODE = 0x0107;
+inline constexpr int META_RESTOREDC = 0x0127;
+inline constexpr int META_SELECTOBJECT = 0x012D;
+inline constexpr int META_SETTEXTALIGN = 0x012E;
+inline constexpr int META_DIBCREATEPATTERNBRUSH = 0x0142;
+inline constexpr int META_DELETEOBJECT = 0x01F0;
+inline constexpr int META_CREATEPATTERNBRUSH = 0x01F9;
+inline constexpr int META_SETBKCOLOR = 0x0201;
+inline constexpr int META_SETTEXTCOLOR = 0x0209;
+inline constexpr int META_SETWINDOWORG = 0x020B;
+inline constexpr int META_SETWINDOWEXT = 0x020C;
+inline constexpr int META_SETVIEWPORTORG = 0x020D;
+inline constexpr int META_SETVIEWPORTEXT = 0x020E;
+inline constexpr int META_OFFSETWINDOWORG = 0x020F;
+inline constexpr int META_LINETO = 0x0213;
+inline constexpr int META_MOVETO = 0x0214;
+inline constexpr int META_OFFSETCLIPRGN = 0x0220;
+inline constexpr int META_CREATEPENINDIRECT = 0x02FA;
+inline constexpr int META_CREATEFONTINDIRECT = 0x02FB;
+inline constexpr int META_CREATEBRUSHINDIRECT = 0x02FC;
+inline constexpr int META_POLYGON = 0x0324;
+inline constexpr int META_POLYLINE = 0x0325;
+inline constexpr int META_SCALEWINDOWEXT = 0x0410;
+inline constexpr int META_EXCLUDECLIPRECT = 0x0415;
+inline constexpr int META_INTERSECTCLIPRECT = 0x0416;
+inline constexpr int META_ELLIPSE = 0x0418;
+inline constexpr int META_RECTANGLE = 0x041B;
+inline constexpr int META_SETPIXEL = 0x041F;
+inline constexpr int META_TEXTOUT = 0x0521;
+inline constexpr int META_POLYPOLYGON = 0x0538;
+inline constexpr int META_ROUNDRECT = 0x061C;
+inline constexpr int META_PATBLT = 0x061D;
+inline constexpr int META_CREATEREGION = 0x06FF;
+inline constexpr int META_ARC = 0x0817;
+inline constexpr int META_PIE = 0x081A;
+inline constexpr int META_CHORD = 0x0830;
+inline constexpr int META_DIBBITBLT = 0x0940;
+inline constexpr int META_EXTTEXTOUT = 0x0A32;
+inline constexpr int META_DIBSTRETCHBLT = 0x0B41;
+inline constexpr int META_STRETCHDIB = 0x0F43;
