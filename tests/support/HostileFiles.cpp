@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "HostileFiles.h"
 
+#include "MetafileRecordTypes.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -132,7 +134,7 @@ std::string PlaceableMetafile(const std::string& records, int right, int bottom,
     ByteWriter meta;
     // A table of as many objects as a file may declare.
     meta.u16(1); meta.u16(9); meta.u16(0x300); meta.u32(static_cast<std::uint32_t>(9 + records.size() / 2 + 3)); meta.u16(0xFFFF); meta.u32(8); meta.u16(0);
-    return h.b + meta.b + records + WmfRecord(0, {});
+    return h.b + meta.b + records + WmfRecord(META_EOF, {});
 }
 
 std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCount, int width, int height) {
@@ -141,7 +143,7 @@ std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCou
     h.i32(0); h.i32(0); h.i32(width - 1); h.i32(height - 1);
     h.i32(0); h.i32(0); h.i32(10 * width); h.i32(10 * height);  // 0.01 mm on a device of 10 pixels a millimetre
     h.u32(0x464D4520); h.u32(0x10000);
-    const std::string eof = EmfRecord(14, {0, 16, 20});
+    const std::string eof = EmfRecord(EMR_EOF, {0, 16, 20});
     h.u32(static_cast<std::uint32_t>(88 + records.size() + eof.size()));
     h.u32(recordCount + 2); h.u16(0xFFFF); h.u16(0); h.u32(0); h.u32(0); h.u32(0);  // the most handles a file may declare
     h.i32(1000); h.i32(1000); h.i32(100); h.i32(100);
@@ -279,7 +281,7 @@ std::string SmallRectangles(std::size_t n, std::uint32_t side) {
     std::string r;
     for (std::size_t i = 0; i < n; ++i) {
         const auto x = static_cast<std::uint32_t>(i % 90), y = static_cast<std::uint32_t>(i / 90 % 40);
-        r += EmfRecord(43, {x, y, x + side, y + side});
+        r += EmfRecord(EMR_RECTANGLE, {x, y, x + side, y + side});
     }
     return r;
 }
@@ -303,7 +305,7 @@ std::string ClipRegion(const std::vector<std::array<int, 4>>& rects, std::uint32
                                  static_cast<std::uint32_t>(16 * rects.size()), 0, 0, 0, 0};
     for (const auto& r : rects)
         for (int v : r) p.push_back(static_cast<std::uint32_t>(v));
-    return EmfRecord(75, p);
+    return EmfRecord(EMR_EXTSELECTCLIPRGN, p);
 }
 
 // n bars of one pixel, across (rows) or down (columns), one pixel apart.
@@ -353,7 +355,7 @@ std::vector<HostileFile> HostileFiles() {
     std::vector<HostileFile> files;
     files.push_back({"objects.wmf", [](std::size_t n) {
                          std::string r;
-                         for (std::size_t i = 0; i < n; ++i) r += WmfRecord(0x00F7, {});
+                         for (std::size_t i = 0; i < n; ++i) r += WmfRecord(META_CREATEPALETTE, {});
                          return PlaceableMetafile(r);
                      }, 170'000});
     files.push_back({"dibs.emf", [](std::size_t n) {
@@ -378,20 +380,20 @@ std::vector<HostileFile> HostileFiles() {
     files.push_back({"polygon.wmf", [](std::size_t n) {
                          std::vector<int> words{static_cast<int>(std::min<std::size_t>(n, 65535))};
                          for (int v : ZigZag(std::min<std::size_t>(n, 65535), 1000, 500)) words.push_back(v);
-                         return PlaceableMetafile(WmfRecord(0x0324, words));
+                         return PlaceableMetafile(WmfRecord(META_POLYGON, words));
                      }, 65'000});
     files.push_back({"polygons.emf", [](std::size_t n) {
                          // Polygon16 records of 16,000 points each, n points in all.
                          std::string r;
                          std::uint32_t count = 0;
                          for (std::size_t done = 0; done < n; done += 16'000, ++count) {
-                             r += Points16(86, ZigZag(std::min<std::size_t>(16'000, n - done), 99, 49));
+                             r += Points16(EMR_POLYGON16, ZigZag(std::min<std::size_t>(16'000, n - done), 99, 49));
                          }
                          return EnhancedMetafile(r, count);
                      }, 250'000});
     files.push_back({"rectangles.emf", [](std::size_t n) {
                          std::string r;
-                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(43, {0, 0, 99, 49});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
                      }, 500'000});
     // Clip rectangles that cut the clip into ever more pieces, each followed by a fill.
@@ -399,7 +401,7 @@ std::vector<HostileFile> HostileFiles() {
                          std::string r;
                          for (std::size_t i = 0; i < n; ++i) {
                              const auto x = static_cast<std::uint32_t>(i % 50) * 2, y = static_cast<std::uint32_t>(i / 50 % 25) * 2;
-                             r += EmfRecord(29, {x, y, x + 1, y + 1}) + EmfRecord(43, {0, 0, 99, 49});
+                             r += EmfRecord(EMR_EXCLUDECLIPRECT, {x, y, x + 1, y + 1}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          }
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n));
                      }, 100'000});
@@ -412,7 +414,7 @@ std::vector<HostileFile> HostileFiles() {
     files.push_back({"savedc.emf", [](std::size_t n) {
                          std::string r;
                          r.reserve(n * 8);
-                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(33, {});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_SAVEDC, {});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
                      }, 2'000'000});
     // A run-length bitmap that claims n x n and holds only its end marker: on its own, and as
@@ -488,8 +490,8 @@ std::vector<HostileFile> HostileFiles() {
     files.push_back({"slanted-clips.emf", [](std::size_t n) {
                          std::string r = Turned45();
                          for (std::size_t i = 0; i < n; ++i)
-                             r += EmfRecord(30, {static_cast<std::uint32_t>(i % 50), 0, static_cast<std::uint32_t>(i % 50 + 1), 24'000}) +
-                                  EmfRecord(43, {0, 0, 99, 49});
+                             r += EmfRecord(EMR_INTERSECTCLIPRECT, {static_cast<std::uint32_t>(i % 50), 0, static_cast<std::uint32_t>(i % 50 + 1), 24'000}) +
+                                  EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 1));
                      }, 20});
     // n clip paths, each a stripe 16,500 rows high at 45 degrees.
@@ -497,23 +499,23 @@ std::vector<HostileFile> HostileFiles() {
                          std::string r;
                          for (std::size_t i = 0; i < n; ++i) {
                              const std::uint32_t x = static_cast<std::uint32_t>(i % 20);
-                             r += EmfRecord(59, {}) + EmfRecord(86, {0, 0, 0, 0, 4, x, x + 3, (x + 16'503) | (16'500u << 16), (x + 16'500) | (16'500u << 16)}) +
-                                  EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49});
+                             r += EmfRecord(EMR_BEGINPATH, {}) + EmfRecord(EMR_POLYGON16, {0, 0, 0, 0, 4, x, x + 3, (x + 16'503) | (16'500u << 16), (x + 16'500) | (16'500u << 16)}) +
+                                  EmfRecord(EMR_ENDPATH, {}) + EmfRecord(EMR_SELECTCLIPPATH, {1}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          }
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(5 * n));
                      }, 33});
     // A 256 x 256 monochrome pattern brush and n small rectangles filled with it.
     files.push_back({"mono-pattern-fills.emf", [](std::size_t n) {
                          std::string bits(32 * 256, '\x55');
-                         const std::string r = PatternBrush(1, DibHeader(256, 256, 1, 0, bits.size()), bits, true) + EmfRecord(37, {1});
+                         const std::string r = PatternBrush(1, DibHeader(256, 256, 1, 0, bits.size()), bits, true) + EmfRecord(EMR_SELECTOBJECT, {1});
                          return EnhancedMetafile(r + SmallRectangles(n, 9), static_cast<std::uint32_t>(n + 2));
                      }, 100'000});
     // A picture of 4000 x 4000 drawn at its own size with a pen 4096 pixels wide: n short lines.
     files.push_back({"wide-pen.emf", [](std::size_t n) {
-                         std::string r = EmfRecord(38, {1, 0, 4096, 0, 0x000000FF}) + EmfRecord(37, {1});
+                         std::string r = EmfRecord(EMR_CREATEPEN, {1, 0, 4096, 0, 0x000000FF}) + EmfRecord(EMR_SELECTOBJECT, {1});
                          for (std::size_t i = 0; i < n; ++i) {
                              const auto x = static_cast<std::uint32_t>(i * 13 % 4000), y = static_cast<std::uint32_t>(i * 29 % 4000);
-                             r += EmfRecord(27, {x, y}) + EmfRecord(54, {x + 3, y + 2});
+                             r += EmfRecord(EMR_MOVETOEX, {x, y}) + EmfRecord(EMR_LINETO, {x + 3, y + 2});
                          }
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 2), 4000, 4000);
                      }, 300});
@@ -541,22 +543,22 @@ std::vector<HostileFile> HostileFiles() {
     files.push_back({"clip-bars.emf", [](std::size_t n) {
                          std::vector<std::array<int, 4>> rects = Bars(static_cast<int>(n), true), down = Bars(static_cast<int>(n), false);
                          rects.insert(rects.end(), down.begin(), down.end());
-                         return EnhancedMetafile(ClipRegion(rects, 5) + EmfRecord(43, {0, 0, 99, 49}), 2);
+                         return EnhancedMetafile(ClipRegion(rects, 5) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49}), 2);
                      }, 2'048});
     // A clip path of one zig-zag polygon of n points across the picture, and a fill.
     files.push_back({"clip-path-zigzag.emf", [](std::size_t n) {
-                         return EnhancedMetafile(EmfRecord(59, {}) + Points16(86, ZigZag(n, 99, 49)) + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
+                         return EnhancedMetafile(EmfRecord(EMR_BEGINPATH, {}) + Points16(EMR_POLYGON16, ZigZag(n, 99, 49)) + EmfRecord(EMR_ENDPATH, {}) + EmfRecord(EMR_SELECTCLIPPATH, {1}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49}), 5);
                      }, 16'384});
     // The same, 256 points from 8,000 pixels above the picture to 8,000 below, where a clip is
     // still kept: every row of the region crosses most of its edges.
     files.push_back({"clip-path-tall-zigzag.emf", [](std::size_t n) {
-                         const std::string poly = Points16(86, ZigZag(n, 16'000, 16'000), -8'000);
-                         return EnhancedMetafile(EmfRecord(59, {}) + poly + EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49}), 5);
+                         const std::string poly = Points16(EMR_POLYGON16, ZigZag(n, 16'000, 16'000), -8'000);
+                         return EnhancedMetafile(EmfRecord(EMR_BEGINPATH, {}) + poly + EmfRecord(EMR_ENDPATH, {}) + EmfRecord(EMR_SELECTCLIPPATH, {1}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49}), 5);
                      }, 256});
     // A clip pushed a million units further at every record, and a fill after each push.
     files.push_back({"clip-offsets.emf", [](std::size_t n) {
-                         std::string r = EmfRecord(30, {0, 0, 50, 25});
-                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(26, {1'000'000, 1'000'000}) + EmfRecord(43, {0, 0, 99, 49});
+                         std::string r = EmfRecord(EMR_INTERSECTCLIPRECT, {0, 0, 50, 25});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_OFFSETCLIPRGN, {1'000'000, 1'000'000}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(2 * n + 1));
                      }, 100'000});
     // A zig-zag line of n points, twenty times enlarged, with a dashed pen 64 units wide: the
@@ -569,51 +571,51 @@ std::vector<HostileFile> HostileFiles() {
                              std::memcpy(&bits, &v, 4);
                              world.u32(bits);
                          }
-                         const std::string line = Points16(87, ZigZag(n, 60'000, 60'000), -30'000);
-                         return EnhancedMetafile(EmfRecord(38, {1, 1, 64, 0, 0x000000FF}) + EmfRecord(37, {1}) + world.b + line, 4);
+                         const std::string line = Points16(EMR_POLYLINE16, ZigZag(n, 60'000, 60'000), -30'000);
+                         return EnhancedMetafile(EmfRecord(EMR_CREATEPEN, {1, 1, 64, 0, 0x000000FF}) + EmfRecord(EMR_SELECTOBJECT, {1}) + world.b + line, 4);
                      }, 16'000});
     // n times: 1,024 bars across, then 1,024 down combined with them by XOR, and a fill.
     files.push_back({"clip-xor.emf", [](std::size_t n) {
                          const std::string across = ClipRegion(Bars(1024, true), 5), down = ClipRegion(Bars(1024, false), 3);
                          std::string r;
-                         for (std::size_t i = 0; i < n; ++i) r += across + down + EmfRecord(43, {0, 0, 99, 49});
+                         for (std::size_t i = 0; i < n; ++i) r += across + down + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(3 * n));
                      }, 20});
     // A clip off the surface, then n ellipses of +-4,000,000 units.
     files.push_back({"ellipses-off-the-clip.emf", [](std::size_t n) {
-                         std::string r = EmfRecord(30, {U(-20), U(-20), U(-10), U(-10)});
-                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(42, {U(-4'000'000), U(-4'000'000), 4'000'000, 4'000'000});
+                         std::string r = EmfRecord(EMR_INTERSECTCLIPRECT, {U(-20), U(-20), U(-10), U(-10)});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_ELLIPSE, {U(-4'000'000), U(-4'000'000), 4'000'000, 4'000'000});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 1));
                      }, 1'000'000});
     // A path of n huge ellipses made the clip, and a fill.
     files.push_back({"path-of-ellipses.emf", [](std::size_t n) {
-                         std::string r = EmfRecord(59, {});
-                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(42, {U(-4'000'000), U(-4'000'000), 4'000'000, 4'000'000});
-                         r += EmfRecord(60, {}) + EmfRecord(67, {1}) + EmfRecord(43, {0, 0, 99, 49});
+                         std::string r = EmfRecord(EMR_BEGINPATH, {});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_ELLIPSE, {U(-4'000'000), U(-4'000'000), 4'000'000, 4'000'000});
+                         r += EmfRecord(EMR_ENDPATH, {}) + EmfRecord(EMR_SELECTCLIPPATH, {1}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 4));
                      }, 30'000});
     // A clip path of one large ellipse and then n small rounded rectangles (a grammar-fuzz finding:
     // the toolkit flattened each small figure into room for the ellipse's points).
     files.push_back({"clip-path-of-figures.emf", [](std::size_t n) {
-                         std::string r = EmfRecord(59, {}) + EmfRecord(42, {U(-20'000), U(-20'000), 20'000, 20'000});
+                         std::string r = EmfRecord(EMR_BEGINPATH, {}) + EmfRecord(EMR_ELLIPSE, {U(-20'000), U(-20'000), 20'000, 20'000});
                          for (std::size_t i = 0; i < n; ++i) {
                              const auto x = static_cast<std::uint32_t>(i % 90);
-                             r += EmfRecord(44, {x, 1, x + 5, 6, 2, 2});
+                             r += EmfRecord(EMR_ROUNDRECT, {x, 1, x + 5, 6, 2, 2});
                          }
-                         r += EmfRecord(60, {}) + EmfRecord(67, {2}) + EmfRecord(43, {0, 0, 99, 49});
+                         r += EmfRecord(EMR_ENDPATH, {}) + EmfRecord(EMR_SELECTCLIPPATH, {2}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 5));
                      }, 20'000});
     // A path opened and never closed, of n small rounded rectangles.
     files.push_back({"open-path.emf", [](std::size_t n) {
-                         std::string r = EmfRecord(59, {});
-                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(44, {1, 1, 20, 20, 5, 5});
+                         std::string r = EmfRecord(EMR_BEGINPATH, {});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_ROUNDRECT, {1, 1, 20, 20, 5, 5});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n + 1));
                      }, 3'000'000});
     // n letters, each in a font of a face of its own that is not installed.
     files.push_back({"fonts.emf", [](std::size_t n) {
                          std::string r;
                          for (std::size_t i = 0; i < n; ++i)
-                             r += FontRecord(1, "Face" + std::to_string(i), -12) + EmfRecord(37, {1}) + Letter(static_cast<int>(i % 90), 20);
+                             r += FontRecord(1, "Face" + std::to_string(i), -12) + EmfRecord(EMR_SELECTOBJECT, {1}) + Letter(static_cast<int>(i % 90), 20);
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(3 * n));
                      }, 65'000});
     // An icon of a 32 x 32 PNG whose n comments each inflate to 8 MB.
@@ -632,20 +634,20 @@ std::vector<HostileFile> HostileFiles() {
                      }, 16'000});
     // A meta region of 125 bars across, a clip of 261 bars down, then n small rectangles.
     files.push_back({"meta-region.emf", [](std::size_t n) {
-                         const std::string r = ClipRegion(Bars(125, true), 5) + EmfRecord(28, {}) + ClipRegion(Bars(261, false), 5);
+                         const std::string r = ClipRegion(Bars(125, true), 5) + EmfRecord(EMR_SETMETARGN, {}) + ClipRegion(Bars(261, false), 5);
                          return EnhancedMetafile(r + SmallRectangles(n, 5), static_cast<std::uint32_t>(n + 3));
                      }, 60'000});
     // n solid brushes, each at an index of its own.
     files.push_back({"brushes.emf", [](std::size_t n) {
                          std::string r;
-                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(39, {static_cast<std::uint32_t>(i + 1), 0, 0x0000FF, 0});
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_CREATEBRUSHINDIRECT, {static_cast<std::uint32_t>(i + 1), 0, 0x0000FF, 0});
                          return EnhancedMetafile(r, static_cast<std::uint32_t>(n));
                      }, 1'000'000});
     // A frame of n x n pixels with eight hatched rectangles over all of it.
     files.push_back({"hatched-frame.emf", [](std::size_t n) {
                          const int side = static_cast<int>(n * 254 / 96);  // the frame's 0.01 mm come out as n pixels
-                         std::string r = EmfRecord(39, {1, 2, 0x0000FF, 5}) + EmfRecord(37, {1});
-                         for (int i = 0; i < 8; ++i) r += EmfRecord(43, {0, 0, U(side), U(side)});
+                         std::string r = EmfRecord(EMR_CREATEBRUSHINDIRECT, {1, 2, 0x0000FF, 5}) + EmfRecord(EMR_SELECTOBJECT, {1});
+                         for (int i = 0; i < 8; ++i) r += EmfRecord(EMR_RECTANGLE, {0, 0, U(side), U(side)});
                          return EnhancedMetafile(r, 10, side, side);
                      }, 16'000});
     return files;
