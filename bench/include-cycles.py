@@ -15,6 +15,10 @@ if "--root" in sys.argv:
 FOLDERS = ["codes", "pictures", "vcl", "program"]  # bottom to top
 LAYER = {f: i for i, f in enumerate(FOLDERS)}
 ALLOWED = {frozenset({"vcl/Forms", "vcl/Controls"})}
+# A class whose parts live in files of their own is one unit: the form's widget, loading, surface,
+# mouse routing and window are parts of Forms.
+PARTS = {"vcl/FormWidget": "vcl/Forms", "vcl/FormLoading": "vcl/Forms", "vcl/FormSurface": "vcl/Forms",
+         "vcl/FormMouse": "vcl/Forms", "vcl/FormWindow": "vcl/Forms"}
 
 
 def units():
@@ -25,7 +29,8 @@ def units():
         for name in sorted(os.listdir(os.path.join(ROOT, folder))):
             stem, ext = os.path.splitext(name)
             if ext in (".h", ".cpp"):
-                found.setdefault(f"{folder}/{stem}", []).append(os.path.join(ROOT, folder, name))
+                unit = PARTS.get(f"{folder}/{stem}", f"{folder}/{stem}")
+                found.setdefault(unit, []).append(os.path.join(ROOT, folder, name))
     return found
 
 

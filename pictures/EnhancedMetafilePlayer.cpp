@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The enhanced metafile's records and what each does.
+#include "MetafileCanvas.h"
 #include "MetafilePlay.h"
 
 namespace {

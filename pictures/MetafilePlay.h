@@ -3,8 +3,10 @@
 // The records of both metafile formats, each read beside what it does: every concern of the
 // canvas reads its own records and acts on them. Each function answers whether the record was
 // one of its own. A record cut short ends the picture (EndOfPicture).
-#include "MetafileCanvas.h"
 #include "MetafileRecords.h"
+
+class MetafileCanvas;
+class MetafileRecord;
 
 // Mapping, modes and colours, saved states, the world transform, and the object table
 // (MetafileCanvas.cpp).

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Windows metafile's records and what each does.
+#include "MetafileCanvas.h"
 #include "MetafilePlay.h"
 
 #include <algorithm>

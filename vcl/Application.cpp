@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "Application.h"
+#include "Forms.h"
 
 #include "DesktopColors.h"
 #include "DesktopWindows.h"
-#include "Forms.h"
 #include "QtText.h"
 #include "Resources.h"
 #include "WindowFont.h"

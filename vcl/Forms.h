@@ -2,13 +2,16 @@
 #pragma once
 // Forms, the application object and the mouse: the header the program includes. A form's parts
 // live in files of their own: its widget (FormWidget), its loading from a description
-// (FormLoading), its client surface (ClientSurface, FormSurface), its mouse routing (FormMouse),
-// its window on the desktop (FormWindow), and the application (Application).
-#include "Application.h"
+// (FormLoading.cpp), its client surface (ClientSurface, FormSurface), its mouse routing
+// (FormMouse.cpp), its window on the desktop (FormWindow.cpp); the application and the mouse are
+// Application.cpp.
 #include "Controls.h"
 #include "Description.h"
-#include "FormBinding.h"
 #include "Graphics.h"
+#include "Seams.h"
+
+#include "codes/Exception.h"
+#include "codes/Format.h"
 
 #include <QWidget>
 
@@ -18,6 +21,46 @@
 
 class FormWidget;
 class ClientSurface;
+
+// What a description that does not fit the program raises.
+inline constexpr const char* SClassNotFound = "Class %s not found";
+inline constexpr const char* SMethodNotFound = "Method %s not found";
+inline constexpr const char* SInvalidEvent = "Invalid event %s = %s of %s";
+inline constexpr const char* SPropertyNotFound = "Property %s of %s does not exist";
+inline constexpr const char* SInvalidComponentClass = "Invalid class of component %s";
+
+// Binds a component created from the description to the form class's own reference.
+using FieldBinder = std::function<void(TComponent*)>;
+
+template <class T>
+FieldBinder BindField(T*& field) {
+    return [&field](TComponent* c) {
+        field = dynamic_cast<T*>(c);
+        if (field == nullptr) throw Exception(Format(SInvalidComponentClass, {c ? c->Name() : std::string()}));
+    };
+}
+
+template <class F>
+EventHandler BindHandler(F* form, void (F::*method)(TObject*)) {
+    return TNotifyEvent([form, method](TObject* s) { (form->*method)(s); });
+}
+template <class F>
+EventHandler BindHandler(F* form, void (F::*method)(TObject*, TShiftState, int, int)) {
+    return TMouseMoveEvent([form, method](TObject* s, TShiftState sh, int x, int y) { (form->*method)(s, sh, x, y); });
+}
+template <class F>
+EventHandler BindHandler(F* form, void (F::*method)(TObject*, char&)) {
+    return TKeyPressEvent([form, method](TObject* s, char& k) { (form->*method)(s, k); });
+}
+
+// The table of component classes a description may name: filled before the first form loads (by
+// the entry routine, through RegisterStandardClasses), so that the form knows no control by name.
+using ComponentClass = std::unique_ptr<TComponent> (*)(TForm* owner);
+void RegisterComponentClass(const std::string& className, ComponentClass create);
+template <class T>
+void RegisterComponentClass(const std::string& className) {
+    RegisterComponentClass(className, [](TForm* owner) -> std::unique_ptr<TComponent> { return std::make_unique<T>(owner); });
+}
 
 // What the form's widget reports of the mouse.
 enum class MouseEventKind { Press, Move, Release };
@@ -137,3 +180,58 @@ private:
     std::vector<TGraphicControl*> graphics_;
     std::vector<TWinControl*> winControls_;
 };
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    const AnsiString& Title() const { return title_; }
+    // Full path of the program file.
+    AnsiString ExeName() const { return seams::ProgramPath(); }
+    TForm* MainForm() const { return mainForm_; }
+
+    void Initialize() {}
+    template <class T>
+    void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        Adopt(std::move(form));
+    }
+    // Shows the main form centred and dispatches events until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ShowException(const Exception& e);
+    void DestroyForms();
+
+private:
+    void Adopt(std::unique_ptr<TForm> form);
+
+    AnsiString title_;
+    TForm* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    bool terminated_ = false;
+};
+
+// The application title from the program file's path: the name after the last separator,
+// cut at its first dot, every character after the first in lower case.
+AnsiString TitleFromProgramPath(const AnsiString& path);
+// The error box's text: a full stop appended when the last byte is above '.'.
+AnsiString ErrorBoxText(const AnsiString& message);
+
+class TMouse {
+public:
+    TPoint CursorPos() const;
+    TControl* Capture() const { return capture_; }
+    void SetCapture(TControl* control) { capture_ = control; }
+    void ReleaseCapture();
+
+private:
+    TControl* capture_ = nullptr;
+};
+
+extern TApplication* Application;
+extern TMouse* const Mouse;
