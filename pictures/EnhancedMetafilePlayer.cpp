@@ -8,7 +8,7 @@ namespace {
 // One record, handed to the concern it belongs to; false ends the picture.
 bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
     if (type == EmfRecord::Eof) return false;
-    for (const auto play : {PlayEmfState, PlayEmfShapes, PlayEmfClip, PlayEmfText, PlayEmfBitmaps})
+    for (const auto play : {PlayEmfState, PlayEmfShapes, PlayEmfPaths, PlayEmfClip, PlayEmfText, PlayEmfBitmaps})
         if (play(canvas, type, r)) break;
     return true;  // any other record is not ours to draw: skipped
 }

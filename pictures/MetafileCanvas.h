@@ -4,8 +4,8 @@
 // and the drawing itself, without anti-aliasing, into a painter. Its parts live apart by concern,
 // each with the records that act on it (MetafilePlay.h): MetafileCanvas.cpp (objects, saved
 // states, mapping, what drawing costs), MetafilePens.cpp, MetafileLines.cpp (one-pixel lines and
-// the system's fills), MetafileShapes.cpp, MetafileClip.cpp, MetafileText.cpp and
-// MetafileBitmaps.cpp.
+// the system's fills), MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp
+// and MetafileBitmaps.cpp (with MetafileDib.cpp).
 #include "BitmapReader.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"

@@ -12,9 +12,11 @@ class MetafileRecord;
 // (MetafileCanvas.cpp).
 bool PlayEmfState(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
 bool PlayWmfState(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
-// Lines, polygons, curves, rectangles, ellipses, arcs, pixels and paths (MetafileShapes.cpp).
+// Lines, polygons, curves, rectangles, ellipses, arcs and pixels (MetafileShapes.cpp).
 bool PlayEmfShapes(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
 bool PlayWmfShapes(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
+// Paths (MetafilePaths.cpp); the Windows metafile has none.
+bool PlayEmfPaths(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
 // Clipping (MetafileClip.cpp).
 bool PlayEmfClip(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
 bool PlayWmfClip(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Shapes and paths, and the records that draw them.
+// Shapes: lines, polygons, curves, rectangles, ellipses, arcs and pixels, and the records that
+// draw them.
 #include "MetafileCanvas.h"
 #include "MetafilePlay.h"
 
@@ -89,24 +90,6 @@ bool MetafileCanvas::HasCurves(const QPainterPath& path) {
     return false;
 }
 
-void MetafileCanvas::GrowPath(std::size_t more) {
-    const std::size_t elements = static_cast<std::size_t>(path_.elementCount()) + more;
-    if (more > kMaxPathElements || elements > kMaxPathElements) throw EndOfPicture{};
-    Spend(static_cast<double>(more) * work_cost::kPoint);
-    // The toolkit's element list grows by doubling: half as much again may be held while it does.
-    const std::size_t bytes = picture_memory::Bytes(elements, 2 * sizeof(QPainterPath::Element));
-    if (bytes > pathLease_.Size()) {
-        const std::size_t want = std::max(bytes, 2 * pathLease_.Size());
-        pathLease_ = MemoryLease();
-        pathLease_ = MemoryLease(want);
-    }
-}
-
-void MetafileCanvas::AddToPath(const QPainterPath& device) {
-    GrowPath(static_cast<std::size_t>(device.elementCount()));
-    path_.addPath(device);
-}
-
 void MetafileCanvas::Polygon(const QPolygonF& poly) {
     SpendPoints(static_cast<std::size_t>(poly.size()));
     QPainterPath path;
@@ -193,70 +176,6 @@ void MetafileCanvas::PolyBezier(const QPolygonF& points) {
     Shape(curve, false);
 }
 
-// --- paths -----------------------------------------------------------------------------------
-
-void MetafileCanvas::BeginPath() {
-    path_ = QPainterPath();
-    pathLease_ = MemoryLease();
-    pathOpen_ = true;
-}
-
-void MetafileCanvas::AbortPath() {
-    path_ = QPainterPath();
-    pathLease_ = MemoryLease();
-    pathOpen_ = false;
-}
-
-void MetafileCanvas::CloseFigure() {
-    if (!pathOpen_) return;
-    GrowPath(1);
-    path_.closeSubpath();
-}
-
-void MetafileCanvas::MoveTo(const QPointF& to) {
-    dc_.position = to;
-    if (!pathOpen_) return;
-    const QPointF mapped = Full().map(to);
-    if (!Sane(QPolygonF({mapped}))) return;
-    GrowPath(1);
-    path_.moveTo(mapped);
-}
-
-void MetafileCanvas::DrawPath(bool stroke, bool fill) {
-    QPainterPath path = path_;
-    const MemoryLease held = std::move(pathLease_);
-    path_ = QPainterPath();
-    pathOpen_ = false;
-    if (path.isEmpty() || !UseClip()) return;
-    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-    const double reach = (stroke ? PenReach() : 0) + 1;
-    const QRectF reached = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
-    if (!MayShow(reached)) return;
-    const MemoryLease flattened = SpendFlattening(path);
-    SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
-    if (fill) SpendPattern(reached);
-    if (stroke) SpendDashes(path);
-    const MemoryLease outline = stroke ? LeaseStroke(static_cast<std::size_t>(path.elementCount())) : MemoryLease();
-    p_.save();
-    if (UseRop2()) {
-        if (fill) {
-            p_.setPen(Qt::NoPen);
-            ApplyBrush();
-            if (HasCurves(path)) p_.drawPath(path);
-            else FillSpans(path);
-        }
-        if (stroke) {
-            // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).
-            const MemoryLease copy(picture_memory::Bytes(static_cast<std::size_t>(path.elementCount()) + 1, sizeof(QPainterPath::Element)));
-            ApplyPen();
-            p_.setBrush(Qt::NoBrush);
-            p_.drawPath(OnPixelCentres(path));
-        }
-    }
-    p_.restore();
-}
-
-
 void MetafileCanvas::LineTo(const QPointF& to) {
     Polyline(QPolygonF({dc_.position, to}));
     dc_.position = to;
@@ -302,7 +221,7 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
     Shape(path, kind != ArcKind::Arc);
 }
 
-// --- the records of shapes and paths ----------------------------------------------------------
+// --- the records of shapes ----------------------------------------------------------------
 
 namespace {
 
@@ -381,13 +300,6 @@ bool PlayEmfShapes(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
             canvas.Pixel(at, ColorRef(r.U32()));
             return true;
         }
-        case EmfRecord::BeginPath: canvas.BeginPath(); return true;
-        case EmfRecord::EndPath: canvas.EndPath(); return true;
-        case EmfRecord::AbortPath: canvas.AbortPath(); return true;
-        case EmfRecord::CloseFigure: canvas.CloseFigure(); return true;
-        case EmfRecord::FillPath: canvas.DrawPath(false, true); return true;
-        case EmfRecord::StrokePath: canvas.DrawPath(true, false); return true;
-        case EmfRecord::StrokeAndFillPath: canvas.DrawPath(true, true); return true;
         case EmfRecord::Ellipse: canvas.Ellipse(r.RectL()); return true;
         case EmfRecord::Rectangle: canvas.Rect(r.RectL()); return true;
         case EmfRecord::RoundRect: {
