@@ -256,25 +256,30 @@ using RowDecoder = std::function<void(const unsigned char* src, const std::vecto
 template <class Colour>
 RowDecoder RowsOf(Colour colour) {
     return [colour](const unsigned char* src, const std::vector<int>* columns, int count, uchar* out) {
-        for (int i = 0; i < count; ++i) {
-            const QRgb c = colour(src, columns != nullptr ? (*columns)[static_cast<std::size_t>(i)] : i);
+        const auto put = [out](int i, QRgb c) {
             out[3 * i] = static_cast<uchar>(qRed(c));
             out[3 * i + 1] = static_cast<uchar>(qGreen(c));
             out[3 * i + 2] = static_cast<uchar>(qBlue(c));
+        };
+        if (columns == nullptr) {
+            for (int i = 0; i < count; ++i) put(i, colour(src, i));
+        } else {
+            for (int i = 0; i < count; ++i) put(i, colour(src, (*columns)[static_cast<std::size_t>(i)]));
         }
     };
 }
 
-// The row decoder for the picture's bit count, chosen once.
+// The row decoder for the picture's bit count, chosen once. A colour table's entries are taken by
+// value, so that no write of a pixel makes the table be read again.
 RowDecoder RowDecoderFor(const Header& h, const std::vector<QRgb>& palette) {
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    const QRgb* table = palette.data();
+    const std::size_t entries = palette.size();
+    const auto indexed = [table, entries](unsigned index) { return index < entries ? table[index] : qRgb(0, 0, 0); };  // out of range: black
     switch (h.bitCount) {
-        case 1: return RowsOf([&palette](const unsigned char* src, int x) { return FromPalette(palette, (src[x / 8] >> (7 - x % 8)) & 1); });
-        case 4:
-            return RowsOf([&palette](const unsigned char* src, int x) {
-                return FromPalette(palette, (x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4);
-            });
-        case 8: return RowsOf([&palette](const unsigned char* src, int x) { return FromPalette(palette, src[x]); });
+        case 1: return RowsOf([indexed](const unsigned char* src, int x) { return indexed((src[x / 8] >> (7 - x % 8)) & 1); });
+        case 4: return RowsOf([indexed](const unsigned char* src, int x) { return indexed((x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4); });
+        case 8: return RowsOf([indexed](const unsigned char* src, int x) { return indexed(src[x]); });
         case 16:
             return RowsOf([red, green, blue](const unsigned char* src, int x) {
                 const std::uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
