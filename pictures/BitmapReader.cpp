@@ -269,17 +269,16 @@ RowDecoder RowsOf(Colour colour) {
     };
 }
 
-// The row decoder for the picture's bit count, chosen once. A colour table's entries are taken by
-// value, so that no write of a pixel makes the table be read again.
+// The row decoder for the picture's bit count, chosen once. An index picture's colours are looked
+// up in a full table of 256, black past the colour table's end, so that no pixel is range-checked.
 RowDecoder RowDecoderFor(const Header& h, const std::vector<QRgb>& palette) {
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-    const QRgb* table = palette.data();
-    const std::size_t entries = palette.size();
-    const auto indexed = [table, entries](unsigned index) { return index < entries ? table[index] : qRgb(0, 0, 0); };  // out of range: black
+    std::array<QRgb, 256> colours{};
+    for (unsigned i = 0; i < colours.size(); ++i) colours[i] = FromPalette(palette, i);
     switch (h.bitCount) {
-        case 1: return RowsOf([indexed](const unsigned char* src, int x) { return indexed((src[x / 8] >> (7 - x % 8)) & 1); });
-        case 4: return RowsOf([indexed](const unsigned char* src, int x) { return indexed((x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4); });
-        case 8: return RowsOf([indexed](const unsigned char* src, int x) { return indexed(src[x]); });
+        case 1: return RowsOf([colours](const unsigned char* src, int x) { return colours[(src[x / 8] >> (7 - x % 8)) & 1]; });
+        case 4: return RowsOf([colours](const unsigned char* src, int x) { return colours[(x & 1) ? src[x / 2] & 0xF : src[x / 2] >> 4]; });
+        case 8: return RowsOf([colours](const unsigned char* src, int x) { return colours[src[x]]; });
         case 16:
             return RowsOf([red, green, blue](const unsigned char* src, int x) {
                 const std::uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
