@@ -2,7 +2,6 @@
 #include "ColorLiterals.h"
 
 #include "ColorIdentMap.h"
-#include "CssColor.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 // Web texts join words with hyphens (--accent-red, red-500); C-like ones do not.
 bool IsWordChar(char c, LiteralKind kind) {
-    return IsAlnum(c) || c == '_' || (c == '-' && (kind == LiteralKind::Css || kind == LiteralKind::Html));
+    return IsAlnum(c) || c == '_' || (c == '-' && kind == LiteralKind::Html);
 }
 
 std::size_t HexRun(std::string_view s, std::size_t at) {
@@ -48,47 +47,15 @@ bool IsTableIdent(std::string_view word) {
     return false;
 }
 
-constexpr std::size_t kMaxFunctionLength = 512;
-
-// The length of a colour function starting at `at` (its name already matched), or 0.
-std::size_t FunctionLength(std::string_view s, std::size_t at, std::size_t nameLength) {
-    std::size_t depth = 0;
-    for (std::size_t i = at + nameLength; i < s.size() && i - at < kMaxFunctionLength; ++i) {
-        if (s[i] == '(') ++depth;
-        if (s[i] == ')' && --depth == 0) return i + 1 - at;
-    }
-    return 0;
-}
-
 std::optional<FoundLiteral> At(std::string_view s, std::size_t i, LiteralKind kind) {
     const char c = s[i];
     const bool wordStart = i == 0 || !IsWordChar(s[i - 1], kind);
     switch (kind) {
-        case LiteralKind::Html:
-        case LiteralKind::Css: {
-            if (c == '#') {
-                if (i > 0 && (IsWordChar(s[i - 1], kind) || s[i - 1] == '&')) return std::nullopt;
-                const std::size_t n = HexRun(s, i + 1);
-                const bool size = kind == LiteralKind::Html ? n == 6 : (n == 3 || n == 4 || n == 6 || n == 8);
-                if (!size || !WordEndsAt(s, i + 1 + n, kind) || BlockFollows(s, i + 1 + n)) return std::nullopt;
-                return FoundLiteral{i, n + 1};
-            }
-            if (kind != LiteralKind::Css || !wordStart || !IsAlnum(c)) return std::nullopt;
-            if (i > 0 && (s[i - 1] == '.' || s[i - 1] == '#' || s[i - 1] == '@' || s[i - 1] == '$' || s[i - 1] == '\\'))
-                return std::nullopt;
-            std::size_t end = i;
-            while (end < s.size() && IsWordChar(s[end], kind)) ++end;
-            const std::string_view word = s.substr(i, end - i);
-            if (end < s.size() && s[end] == '(') {
-                for (const char* name : {"rgb", "rgba", "hsl", "hsla"}) {
-                    if (!SameWordFolded(word, name)) continue;
-                    const std::size_t length = FunctionLength(s, i, word.size());
-                    if (length > 0) return FoundLiteral{i, length};
-                }
-                return std::nullopt;
-            }
-            if (CssNamedColor(word) < 0 || BlockFollows(s, end)) return std::nullopt;
-            return FoundLiteral{i, word.size()};
+        case LiteralKind::Html: {
+            if (c != '#' || (i > 0 && (IsWordChar(s[i - 1], kind) || s[i - 1] == '&'))) return std::nullopt;
+            const std::size_t n = HexRun(s, i + 1);
+            if (n != 6 || !WordEndsAt(s, i + 1 + n, kind) || BlockFollows(s, i + 1 + n)) return std::nullopt;
+            return FoundLiteral{i, n + 1};
         }
         case LiteralKind::Cpp: {
             if (!wordStart) return std::nullopt;
@@ -119,13 +86,6 @@ std::optional<FoundLiteral> FindColorLiteral(std::string_view line, std::size_t 
     for (std::size_t i = from; i < line.size(); ++i) {
         // Only a word's first character can start a name; skip the rest of a word at once.
         if (const auto found = At(line, i, kind)) return found;
-        // An address names a file, not a colour (url(tan.png)).
-        if (kind == LiteralKind::Css && (i == 0 || !IsWordChar(line[i - 1], kind)) && SameWordFolded(line.substr(i, 4), "url(")) {
-            const std::size_t close = line.find(')', i);
-            if (close == std::string_view::npos) return std::nullopt;
-            i = close;
-            continue;
-        }
         if (IsWordChar(line[i], kind) && kind != LiteralKind::VisualStudio)
             while (i + 1 < line.size() && IsWordChar(line[i + 1], kind)) ++i;
     }

@@ -9,7 +9,6 @@ enum class LiteralKind {
     Html,          // #RRGGBB
     Cpp,           // an identifier of the colour table, 0x and 8 hexadecimal digits, $ and 8 digits
     VisualStudio,  // &H and 8 hexadecimal digits and &
-    Css,           // #rgb, #rgba, #rrggbb, #rrggbbaa, rgb() rgba() hsl() hsla(), the named colours
 };
 
 struct FoundLiteral {
@@ -19,7 +18,6 @@ struct FoundLiteral {
 
 // The first literal of `kind` that starts at or after `from` in `line`, which holds no line
 // break. A literal stands alone: not inside a longer word or number, not an HTML character
-// reference, and (for the # forms and names of the web) not a selector, which a { follows.
-// A colour function is found whole, up to its closing parenthesis on the same line, whether or
-// not its contents read. A url() is passed over.
+// reference, and (for #RRGGBB) not a selector, which a { follows. CSS colours are found by
+// the style sheet's own tokens instead (CssLiterals.h).
 std::optional<FoundLiteral> FindColorLiteral(std::string_view line, std::size_t from, LiteralKind kind);

@@ -5,6 +5,7 @@
 #include "codes/ColorLiterals.h"
 #include "codes/ColorText.h"
 #include "codes/CssColor.h"
+#include "codes/CssLiterals.h"
 #include "codes/Exception.h"
 #include "codes/Format.h"
 #include "codes/IntegerText.h"
@@ -38,7 +39,8 @@ constexpr const char* kUsage =
     "  convert  reads each TEXT in FROM and prints it in TO\n"
     "  list     prints LINE:COLUMN, each colour literal of FROM in FILE and it in TO\n"
     "  replace  prints FILE with each colour literal of FROM written in TO instead\n"
-    "           (list and replace: FROM is html, cpp, vs or css)\n"
+    "           (list and replace: FROM is html, cpp, vs or css; css colours are\n"
+    "           found in declaration values as a browser tokenises the sheet)\n"
     "A single - in place of the items reads them from standard input, one a line\n"
     "(a line ending in CR LF is read without its CR); so does list or replace without\n"
     "FILE or with -. One output line per item, a palette's name after a tab; a blank\n"
@@ -52,10 +54,32 @@ constexpr const char* SNotAVsCode = "'%s' is not a vs code (&H00BBGGRR&)";
 constexpr const char* SReadLeniently = "'%s' is read leniently as %s (%s codes are %s; the css notation reads other forms)";
 constexpr const char* SAlphaDropped = "the alpha %s of '%s' is dropped";
 constexpr const char* SLeftAsItIs = "%s; left as it is";
+constexpr const char* SUnread = "'%s' is not read: var(), calc(), env() and attr() have a value only in a browser";
+constexpr const char* SCannotRead = "cannot read '%s': %s";
+constexpr const char* STooLarge = "'%s' is larger than the 1 GiB a style sheet may have";
+
+// A byte that would steer a terminal (ESC, BEL, a line break) is shown as \xHH, so that a
+// message or a listing quoting a crafted text cannot retitle or clear the user's screen.
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 // A usage error: what was wrong, then the usage.
 int Usage(const std::string& what) {
-    std::fprintf(stderr, "pigmento-code: %s\n", what.c_str());
+    std::fprintf(stderr, "pigmento-code: %s\n", Printable(what).c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -150,7 +174,8 @@ struct Kind {
     const char* digit;  // the number the notation list gives it, if any
     Reading (*read)(std::string_view);
     AnsiString (*write)(TColor);  // none for a kind that is read only
-    std::optional<LiteralKind> literal;
+    std::optional<LiteralKind> literal;  // found line by line
+    bool cssTokens = false;              // found by the tokens of a style sheet
 };
 
 const Kind kKinds[] = {
@@ -158,7 +183,7 @@ const Kind kKinds[] = {
     {"rgb", "1", &ReadRGB, &WriteRGB, std::nullopt},
     {"cpp", "2", &ReadCpp, &ColorToString, LiteralKind::Cpp},
     {"vs", "3", &ReadVS, &ColorToVSHex, LiteralKind::VisualStudio},
-    {"css", nullptr, &ReadCss, &ColorToCss, LiteralKind::Css},
+    {"css", nullptr, &ReadCss, &ColorToCss, std::nullopt, true},
     {"palette", nullptr, &ReadPalette, nullptr, std::nullopt},
 };
 
@@ -244,7 +269,7 @@ struct Converter {
     bool failed = false;
 
     void Message(const std::string& where, bool warning, const std::string& text) {
-        err.Line("pigmento-code: " + where + ": " + (warning ? "warning: " : "") + text);
+        err.Line(Printable("pigmento-code: " + where + ": " + (warning ? "warning: " : "") + text));
     }
 };
 
@@ -282,7 +307,7 @@ struct ItemConverter : Converter {
     }
 };
 
-// Finds the literals of a text line by line; lists them or writes the text with them replaced.
+// Lists the literals of a text, or writes the text with them replaced.
 struct LiteralConverter : Converter {
     const Kind* from;
     const Kind* to;
@@ -291,27 +316,41 @@ struct LiteralConverter : Converter {
 
     LiteralConverter(const Kind* f, const Kind* t, bool r, std::string name) : from(f), to(t), replace(r), fileName(std::move(name)) {}
 
+    // One literal at LINE:COLUMN: what replaces it, or nothing where it stays as it is.
+    std::optional<AnsiString> Literal(std::string_view literal, std::size_t line, std::size_t column, bool unread) {
+        const auto where = [&] { return fileName + ":" + Number(line) + ":" + Number(column); };
+        const auto listed = [&](std::string_view written) {
+            if (!replace) out.Line(Number(line) + ":" + Number(column) + "\t" + Printable(literal) + "\t" + std::string(written));
+        };
+        if (unread) {
+            Message(where(), true, Format(SUnread, {AnsiString(literal)}));
+            listed({});
+            return std::nullopt;
+        }
+        try {
+            const Reading r = from->read(literal);
+            if (!r.warning.empty()) Message(where(), true, r.warning);
+            AnsiString written = to->write(r.color);
+            listed(written);
+            return written;
+        } catch (const EConvertError& e) {
+            Message(where(), false, replace ? Format(SLeftAsItIs, {e.Message()}) : e.Message());
+            failed = true;
+            return std::nullopt;
+        }
+    }
+
+    // The notations of the window, found in each line on its own.
     void Line(std::size_t number, std::string_view line, bool ended) {
         std::size_t done = 0;
         for (auto found = FindColorLiteral(line, 0, *from->literal); found;
              found = FindColorLiteral(line, found->Start + found->Length, *from->literal)) {
             const std::string_view literal = line.substr(found->Start, found->Length);
-            const auto where = [&] { return fileName + ":" + Number(number) + ":" + Number(found->Start + 1); };
-            std::optional<AnsiString> written;
-            try {
-                const Reading r = from->read(literal);
-                if (!r.warning.empty()) Message(where(), true, r.warning);
-                written = to->write(r.color);
-            } catch (const EConvertError& e) {
-                Message(where(), false, replace ? Format(SLeftAsItIs, {e.Message()}) : e.Message());
-                failed = true;
-            }
+            const auto written = Literal(literal, number, found->Start + 1, false);
             if (replace) {
                 out.Append(line.substr(done, found->Start - done));
                 out.Append(written ? std::string_view(*written) : literal);
                 done = found->Start + found->Length;
-            } else if (written) {
-                out.Line(Number(number) + ":" + Number(found->Start + 1) + "\t" + std::string(literal) + "\t" + *written);
             }
         }
         if (replace) {
@@ -319,7 +358,42 @@ struct LiteralConverter : Converter {
             if (ended) out.Append("\n");
         }
     }
+
+    // CSS colours, found by the style sheet's tokens over the whole text; a literal may run over
+    // several lines and is placed where it starts.
+    void Sheet(std::string_view text) {
+        std::size_t done = 0, line = 1, lineStart = 0, counted = 0;
+        FindCssLiterals(text, [&](const CssLiteral& found) {
+            for (const char* nl; (nl = static_cast<const char*>(std::memchr(text.data() + counted, '\n', found.Start - counted)));) {
+                ++line;
+                counted = lineStart = static_cast<std::size_t>(nl - text.data()) + 1;
+            }
+            counted = found.Start;
+            const std::string_view literal = text.substr(found.Start, found.Length);
+            const auto written = Literal(literal, line, found.Start - lineStart + 1, found.Unread);
+            if (replace) {
+                out.Append(text.substr(done, found.Start - done));
+                out.Append(written ? std::string_view(*written) : literal);
+                done = found.Start + found.Length;
+            }
+        });
+        if (replace) out.Append(text.substr(done));
+    }
 };
+
+// Reads all of `file` into `text`, at most `limit` bytes; false, with errno set, if it cannot.
+bool ReadAll(std::FILE* file, std::string& text, std::size_t limit) {
+    std::vector<char> chunk(1 << 16);
+    std::size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+        if (text.size() + got > limit) {
+            errno = EFBIG;
+            return false;
+        }
+        text.append(chunk.data(), got);
+    }
+    return std::ferror(file) == 0;
+}
 
 // Ends a run: what could not be written is a failure, never a success.
 int Finish(Converter& c) {
@@ -338,24 +412,35 @@ int RunLiterals(const std::vector<std::string_view>& args) {
     const Kind* to = ParseKind(args[2]);
     if (from == nullptr) return Usage("unknown notation '" + std::string(args[1]) + "'");
     if (to == nullptr) return Usage("unknown notation '" + std::string(args[2]) + "'");
-    if (!from->literal) return Usage("the " + std::string(from->name) + " notation has no literal that can be told apart in a text");
+    if (!from->literal && !from->cssTokens) return Usage("the " + std::string(from->name) + " notation has no literal that can be told apart in a text");
     if (to->write == nullptr) return Usage("the " + std::string(to->name) + " notation is read only");
     const bool fromStdin = args.size() == 3 || args[3] == "-";
+    const std::string fileName = fromStdin ? "-" : std::string(args[3]);
+    const auto cannotRead = [&](int error) {
+        const std::string why = error == EFBIG ? Format(STooLarge, {AnsiString(fileName)}) : Format(SCannotRead, {AnsiString(fileName), std::strerror(error)});
+        std::fprintf(stderr, "pigmento-code: %s\n", Printable(why).c_str());
+    };
     std::FILE* file = stdin;
-    if (!fromStdin) {
-        file = std::fopen(std::string(args[3]).c_str(), "rb");
-        if (file == nullptr) {
-            std::fprintf(stderr, "pigmento-code: cannot read '%s': %s\n", std::string(args[3]).c_str(), std::strerror(errno));
-            return 1;
-        }
+    if (!fromStdin && (file = std::fopen(fileName.c_str(), "rb")) == nullptr) {
+        cannotRead(errno);
+        return 1;
     }
-    LiteralConverter converter(from, to, replace, fromStdin ? "-" : std::string(args[3]));
-    std::size_t number = 0;
-    // Replacing keeps every byte of the text that is not a literal, CRs included.
-    const bool read = ForEachLine(file, false, [&](std::string_view line, bool ended) { converter.Line(++number, line, ended); });
+    LiteralConverter converter(from, to, replace, fileName);
+    bool read;
+    if (from->cssTokens) {
+        constexpr std::size_t kMaxSheet = std::size_t{1} << 30;
+        std::string text;
+        read = ReadAll(file, text, kMaxSheet);
+        if (read) converter.Sheet(text);
+    } else {
+        std::size_t number = 0;
+        // Replacing keeps every byte of the text that is not a literal, CRs included.
+        read = ForEachLine(file, false, [&](std::string_view line, bool ended) { converter.Line(++number, line, ended); });
+    }
     if (!read) {
+        const int error = errno;
         converter.err.Flush();
-        std::fprintf(stderr, "pigmento-code: cannot read '%s'\n", converter.fileName.c_str());
+        cannotRead(error);
         converter.failed = true;
     }
     if (file != stdin) std::fclose(file);

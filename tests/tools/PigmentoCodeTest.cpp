@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(PigmentoCode, ReadsItemsFromStandardInput) {
     EXPECT_EQ(res.status, 1);
     EXPECT_EQ(res.out, "&H00FF8040&\n\n&H00000000&\n\n");
     EXPECT_EQ(res.err, "pigmento-code: line 2: '#zz' is not an html code (#RRGGBB)\n"
-                       "pigmento-code: line 4: '#0\r0' is not an html code (#RRGGBB)\n");
+                       "pigmento-code: line 4: '#0\\x0d0' is not an html code (#RRGGBB)\n");
 
     // A blank line stays a blank line, and is no failure.
     res = Code({"write", "rgb", "-"}, "1\n\n \t\n2\n");
@@ -117,7 +118,8 @@ TEST(PigmentoCode, UsageErrorsAndHelp) {
         {{"read", "html"}, "pigmento-code: read needs a notation and at least one item\n"},
         {{"write", "palette", "1"}, "pigmento-code: the palette notation is read only\n"},
         {{"list", "rgb", "css"}, "pigmento-code: the rgb notation has no literal that can be told apart in a text\n"},
-        {{"list", "css"}, "pigmento-code: list needs two notations and at most one file\n"}};
+        {{"list", "css"}, "pigmento-code: list needs two notations and at most one file\n"},
+        {{"write", "h\x1b]0;x\a", "1"}, "pigmento-code: unknown notation 'h\\x1b]0;x\\x07'\n"}};
     for (const auto& [args, first] : said) EXPECT_EQ(Code(args).err.substr(0, first.size()), first);
     for (const char* flag : {"--help", "-h"}) {
         const auto help = Code({flag});
@@ -178,19 +180,20 @@ TEST(PigmentoCode, ReadsPalettesKeepingTheirNames) {
 
 TEST(PigmentoCode, ListsAndReplacesTheColoursOfAText) {
     const std::string sheet = "a { color: #fff; background: rgba(255, 0, 0, .5) }\r\n#bad { border: 1px solid navy }\n"
-                              "b { c: rgb(var(--x) 0 0); white-space: pre }";
+                              "b { c: rgb(var(--x) 0 0); white-space: pre; d: rgb(1 2 x) }";
     auto res = Code({"list", "css", "cpp"}, sheet);
     EXPECT_EQ(res.status, 1);
-    EXPECT_EQ(res.out, "1:12\t#fff\tclWhite\n1:30\trgba(255, 0, 0, .5)\tclRed\n2:26\tnavy\tclNavy\n");
+    EXPECT_EQ(res.out, "1:12\t#fff\tclWhite\n1:30\trgba(255, 0, 0, .5)\tclRed\n2:26\tnavy\tclNavy\n3:8\trgb(var(--x) 0 0)\t\n");
     EXPECT_EQ(res.err,
               "pigmento-code: -:1:30: warning: the alpha 0.5 of 'rgba(255, 0, 0, .5)' is dropped\n"
-              "pigmento-code: -:3:8: 'rgb(var(--x) 0 0)' is not a CSS colour: a function inside a colour (var(), calc()) has no value here\n");
+              "pigmento-code: -:3:8: warning: 'rgb(var(--x) 0 0)' is not read: var(), calc(), env() and attr() have a value only in a browser\n"
+              "pigmento-code: -:3:48: 'rgb(1 2 x)' is not a CSS colour: not a list of numbers\n");
 
     // Every byte that is not a literal stays: the CR, the selector, the unread function, the missing last LF.
     res = Code({"replace", "css", "html", "-"}, sheet);
     EXPECT_EQ(res.out, "a { color: #FFFFFF; background: #FF0000 }\r\n#bad { border: 1px solid #000080 }\n"
-                       "b { c: rgb(var(--x) 0 0); white-space: pre }");
-    EXPECT_NE(res.err.find("-:3:8: 'rgb(var(--x) 0 0)' is not a CSS colour: a function inside a colour (var(), calc()) has no value here; left as it is\n"), std::string::npos);
+                       "b { c: rgb(var(--x) 0 0); white-space: pre; d: rgb(1 2 x) }");
+    EXPECT_NE(res.err.find("-:3:48: 'rgb(1 2 x)' is not a CSS colour: not a list of numbers; left as it is\n"), std::string::npos);
 
     // A Delphi form, from cpp to vs (which, as in the window, writes a system colour resolved);
     // a file named on the command line.
@@ -202,9 +205,51 @@ TEST(PigmentoCode, ListsAndReplacesTheColoursOfAText) {
     res = Code({"list", "cpp", "css", form});
     EXPECT_EQ(res.out, "2:11\tclBtnFace\t#d4d0c8\n3:16\tclWindowText\t#000000\n5:19\t$00FF8040\t#4080ff\n6:17\tclRed\t#ff0000\n");
 
-    res = Code({"list", "css", "css", "/nonexistent/sheet.css"});
-    EXPECT_EQ(res.status, 1);
-    EXPECT_EQ(res.err, "pigmento-code: cannot read '/nonexistent/sheet.css': No such file or directory\n");
+    // What cannot be read says why.
+    for (const auto& [command, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"list", "css", "css", "/nonexistent/sheet.css"}, "'/nonexistent/sheet.css': No such file or directory"},
+             {{"list", "css", "css", TESTDATA_DIR}, "'" TESTDATA_DIR "': Is a directory"},
+             {{"replace", "html", "css", TESTDATA_DIR}, "'" TESTDATA_DIR "': Is a directory"}}) {
+        res = Code(command);
+        EXPECT_EQ(res.status, 1);
+        EXPECT_EQ(res.err, "pigmento-code: cannot read " + why + "\n");
+    }
+}
+
+// Style sheets as a browser tokenises them: what is not a colour there is not one here, and a
+// value only a browser can work out is left with a warning, exit status 0.
+TEST(PigmentoCode, StyleSheetsAreReadByTheirTokens) {
+    const struct {
+        const char* what;
+        std::string sheet;
+        std::string replaced;
+        int status;
+    } rows[] = {
+        {"a template's comments", "a{border:1px solid #c5c5c5/*{borderColorDefault}*/;color:#333/*{x}*/}\nc{color:red;/*{*/}",
+         "a{border:1px solid #C5C5C5/*{borderColorDefault}*/;color:#333333/*{x}*/}\nc{color:#FF0000;/*{*/}", 0},
+        {"strings and font names", "b{font-family:\"Red Hat Text\",Tan;content:\"white\"}", "b{font-family:\"Red Hat Text\",Tan;content:\"white\"}", 0},
+        {"a url over lines", "a{--i:url('data:image/svg+xml,<svg \\\nfill=\"black\">');color:black}",
+         "a{--i:url('data:image/svg+xml,<svg \\\nfill=\"black\">');color:#000000}", 0},
+        {"selectors", "#fade,\n#cafe\n{ color: #fade }", "#fade,\n#cafe\n{ color: #FFAADD }", 0},
+        {"a custom property's channels", "a{box-shadow:0 0 0 .25rem rgba(var(--bs-btn-focus-shadow-rgb), .5)}",
+         "a{box-shadow:0 0 0 .25rem rgba(var(--bs-btn-focus-shadow-rgb), .5)}", 0},
+    };
+    for (const auto& r : rows) {
+        const auto res = Code({"replace", "css", "html"}, r.sheet);
+        EXPECT_EQ(res.out, r.replaced) << r.what;
+        EXPECT_EQ(res.status, r.status) << r.what << res.err;
+    }
+}
+
+// A crafted text cannot steer the terminal: control characters in a quoted literal are escaped,
+// in messages and in the listing alike.
+TEST(PigmentoCode, MessagesAndListingsQuoteNoControlCharacter) {
+    auto res = Code({"list", "css", "css"}, "a{color:rgb(1\x1b]0;owned\a 2 3);b:rgb(1,\n2,3);c:rgb(var(--x)\x1b 0 0)}");
+    EXPECT_EQ(res.out, "1:32\trgb(1,\\x0a2,3)\t#010203\n2:8\trgb(var(--x)\\x1b 0 0)\t\n");
+    EXPECT_EQ(res.err, "pigmento-code: -:1:9: 'rgb(1\\x1b]0;owned\\x07 2 3)' is not a CSS colour: not a list of numbers\n"
+                       "pigmento-code: -:2:8: warning: 'rgb(var(--x)\\x1b 0 0)' is not read: var(), calc(), env() and attr() have a value only in a browser\n");
+    res = Code({"convert", "html", "css", "#\x1b[2J"});
+    EXPECT_EQ(res.err.find('\x1b'), std::string::npos) << res.err;
 }
 
 // Every literal of a real style sheet (rustdoc's), found and read as Chromium read them once
@@ -218,6 +263,21 @@ TEST(PigmentoCode, ARealStyleSheetReadsAsTheBrowserReadsIt) {
     while (std::getline(table, line)) expected += line.substr(0, line.rfind(' ')) + "\n";  // without the alpha
     EXPECT_GT(expected.size(), 300u * 20);
     EXPECT_TRUE(res.out == expected) << res.out.substr(0, 2000);
+}
+
+// Real style sheets of other projects: every colour tinycss2 finds in their declaration values,
+// read by CSS Color 4, and nothing else (tests/data/css/sheets); exit status 0 with the
+// functions only a browser can read.
+TEST(PigmentoCode, RealStyleSheetsListWhatAStyleSheetParserFinds) {
+    for (const char* name : {"jquery-ui-theme.css", "bootstrap5.css"}) {
+        const std::string sheet = std::string(TESTDATA_DIR) + "/css/sheets/" + name;
+        const auto res = Code({"list", "css", "css", sheet});
+        EXPECT_EQ(res.status, 0) << name;
+        std::ifstream table(sheet + ".expected");
+        const std::string expected((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+        EXPECT_GT(expected.size(), 30u * 20) << name;
+        EXPECT_TRUE(res.out == expected) << name << "\n" << res.out.substr(0, 2000);
+    }
 }
 
 // The examples of the manual page are true.

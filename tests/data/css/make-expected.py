@@ -1,36 +1,24 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 # Makes the expected readings of CSS colours from a browser engine, once, for the converter's
-# tests: each case (one a line of cases.txt), and each colour literal of a stylesheet as a plain
-# regular expression finds it, is set as an element's colour in headless Chromium and read back
-# from its computed style. Needs Debian's chromium; the tests need only what this writes.
+# tests: each case (one a line of cases.txt), and each colour literal of a stylesheet, is set
+# as an element's colour in headless Chromium and read back from its computed style. Needs
+# Debian's chromium and python3-tinycss2; the tests need only what this writes.
 #   tests/data/css/make-expected.py tests/data/css
-import json, os, re, subprocess, sys, tempfile
+import importlib.util, json, os, re, subprocess, sys, tempfile
 
 here = sys.argv[1]
-NAMES = ("aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue blueviolet brown "
-         "burlywood cadetblue chartreuse chocolate coral cornflowerblue cornsilk crimson cyan darkblue darkcyan "
-         "darkgoldenrod darkgray darkgreen darkgrey darkkhaki darkmagenta darkolivegreen darkorange darkorchid "
-         "darkred darksalmon darkseagreen darkslateblue darkslategray darkslategrey darkturquoise darkviolet "
-         "deeppink deepskyblue dimgray dimgrey dodgerblue firebrick floralwhite forestgreen fuchsia gainsboro "
-         "ghostwhite gold goldenrod gray green greenyellow grey honeydew hotpink indianred indigo ivory khaki "
-         "lavender lavenderblush lawngreen lemonchiffon lightblue lightcoral lightcyan lightgoldenrodyellow "
-         "lightgray lightgreen lightgrey lightpink lightsalmon lightseagreen lightskyblue lightslategray "
-         "lightslategrey lightsteelblue lightyellow lime limegreen linen magenta maroon mediumaquamarine "
-         "mediumblue mediumorchid mediumpurple mediumseagreen mediumslateblue mediumspringgreen mediumturquoise "
-         "mediumvioletred midnightblue mintcream mistyrose moccasin navajowhite navy oldlace olive olivedrab "
-         "orange orangered orchid palegoldenrod palegreen paleturquoise palevioletred papayawhip peachpuff peru "
-         "pink plum powderblue purple rebeccapurple red rosybrown royalblue saddlebrown salmon sandybrown "
-         "seagreen seashell sienna silver skyblue slateblue slategray slategrey snow springgreen steelblue tan "
-         "teal thistle tomato turquoise violet wheat white whitesmoke yellow yellowgreen transparent").split()
-LITERAL = re.compile(
-    r"(?<![\w&-])#(?:[0-9a-fA-F]{8}|[0-9a-fA-F]{6}|[0-9a-fA-F]{3,4})(?![\w-])(?![ \t]*\{)"
-    r"|(?<![\w-])(?:rgba?|hsla?)\([^()]*\)"
-    r"|(?<![\w.#@$\\-])(?:" + "|".join(NAMES) + r")(?![\w(-])(?![ \t]*\{)", re.IGNORECASE)
+# The literals of the sheet are those an independent CSS parser (tinycss2, Debian's
+# python3-tinycss2) finds in its declaration values: bench/css-literals.py's reading.
+spec = importlib.util.spec_from_file_location("css_literals", os.path.join(here, "..", "..", "..", "bench", "css-literals.py"))
+css_literals = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(css_literals)
 
 cases = [l.rstrip("\n") for l in open(os.path.join(here, "cases.txt"), encoding="utf-8")]
-sheet = open(os.path.join(here, "rustdoc.css"), encoding="utf-8").read().split("\n")
-found = [(n + 1, m.start() + 1, m.group(0)) for n, line in enumerate(sheet) for m in LITERAL.finditer(line)]
+sheet = open(os.path.join(here, "rustdoc.css"), encoding="utf-8").read()
+reference = css_literals.Reference(sheet)
+reference.rules(css_literals.tinycss2.parse_stylesheet(sheet, skip_comments=True, skip_whitespace=True))
+found = [(line, col, text) for (line, col), (text, _) in sorted(reference.found.items())]
 
 texts = cases + [t for _, _, t in found]
 page = """<!DOCTYPE html><body><div id=e></div><pre id=out></pre><script>
