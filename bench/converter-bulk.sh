@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 # pigmento-code's bulk mode against sed over the same 1,000,000 lines of each input kind, side by
 # side, and against an earlier pigmento-code where one is given (the kinds it reads).
-# Usage: bench/converter-bulk.sh [BUILD_DIR [EARLIER_PIGMENTO_CODE]]   (a release build: cmake --preset release)
+# Usage: bench/converter-bulk.sh [BUILD_DIR [EARLIER_PIGMENTO_CODE]]   (a release build with the benchmarks: cmake --preset bench)
 set -euo pipefail
-build=${1:-build/release}
+build=${1:-build/bench}
 earlier=${2:-}
 tool="$build/pigmento-code"
-[ -x "$tool" ] || { echo "no $tool; build the release preset first" >&2; exit 1; }
+[ -x "$tool" ] || { echo "no $tool; build the bench preset first" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 awk 'BEGIN { srand(1); for (i = 0; i < 1000000; i++) printf "%d\n", int(rand() * 16777216) }' > "$work/rgb"

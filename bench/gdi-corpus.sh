@@ -8,7 +8,7 @@
 # bench/metafile-corpus/make-corpus.sh into BUILD_DIR/metafile-corpus; needs install-deps.sh --bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/bench}
 old=${2:-}
 base=$(realpath -m "$build/metafile-corpus")
 if [ ! -d "$base/files" ]; then bench/metafile-corpus/make-corpus.sh "$base/files" > /dev/null; fi

@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Time and peak memory of pigmento-render on crafted files at growing sizes, in the picture area
 # and at full size: each should grow at most with the file's size and stay under the 1 GiB budget.
-# Usage: bench/hostile-files.sh [BUILD_DIR] [BEFORE_RENDER] [NAMES]   (a release build: cmake --preset release)
+# Usage: bench/hostile-files.sh [BUILD_DIR] [BEFORE_RENDER] [NAMES]   (a release build with the benchmarks: cmake --preset bench)
 # With BEFORE_RENDER, another pigmento-render runs side by side (with a 60 s and 8 GiB cap).
 # NAMES, an extended regular expression, keeps only the files whose names match it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/bench}
 before=${2:-}
 names=${3:-.}
 work=$(mktemp -d)

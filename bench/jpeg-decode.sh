@@ -4,11 +4,11 @@
 # JPEG (what starting the tool costs) and a 24-megapixel one (loading and first drawing, area and
 # --full); time (best of five), peak resident memory and the shared libraries each loads. The
 # picture area keeps only the rows and columns it shows; --full keeps the whole picture.
-# Usage: bench/jpeg-decode.sh [BUILD_DIR [OLD_RENDER]]   (a release build: cmake --preset release;
+# Usage: bench/jpeg-decode.sh [BUILD_DIR [OLD_RENDER]]   (a release build: cmake --preset bench;
 # OLD_RENDER, another pigmento-render, is measured beside it, e.g. one built by render-compare.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/bench}
 old=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,7 +11,7 @@
 # the reference, the difference) stay in BUILD_DIR/metafile-corpus/out for a look.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/bench}
 before=${2:-}
 base=$(realpath -m "$build/metafile-corpus")
 if [ ! -d "$base/files" ]; then bench/metafile-corpus/make-corpus.sh "$base/files" > /dev/null; fi

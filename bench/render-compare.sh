@@ -6,9 +6,9 @@
 # output on purpose (the files it names are then the ones to look at).
 # Usage: bench/render-compare.sh OLD [NEW [FOLDER...]]
 #   OLD, NEW: a pigmento-render program, or a commit (built in a scratch worktree, release, the
-#   tool alone). NEW defaults to build/release/pigmento-render.
+#   tool alone). NEW defaults to build/bench/pigmento-render.
 #   FOLDERs default to tests/data, every fuzz/corpus/*, and the metafile benchmark corpus
-#   (build/release/metafile-corpus/files, made when missing and the benchmark's packages are there).
+#   (build/bench/metafile-corpus/files, made when missing and the benchmark's packages are there).
 # Prints one line per file that differs and a closing count; exits 1 when any file differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,12 +28,12 @@ render_of() {  # a program or a commit -> a program
 }
 
 old=$(render_of "$1")
-new=$(render_of "${2:-build/release/pigmento-render}")
+new=$(render_of "${2:-build/bench/pigmento-render}")
 shift $(( $# >= 2 ? 2 : 1 ))
 folders=("$@")
 if [ ${#folders[@]} -eq 0 ]; then
   folders=(tests/data fuzz/corpus/*)
-  corpus=build/release/metafile-corpus/files
+  corpus=build/bench/metafile-corpus/files
   if [ ! -d "$corpus" ] && command -v gnuplot > /dev/null && command -v soffice > /dev/null; then
     bench/metafile-corpus/make-corpus.sh "$corpus" > /dev/null 2>&1 || true
   fi

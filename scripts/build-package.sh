@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/package}")
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 src="$work/pigmento-1.0"

@@ -5,7 +5,7 @@
 # root), then the unit, form and end-to-end tests. Ends with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz
