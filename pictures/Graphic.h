@@ -31,6 +31,10 @@ public:
     virtual bool StoppedByMeter() const { return false; }
     // The work the last drawing (or its decoding) charged its meter, in the meter's units.
     virtual double WorkDone() const { return 0; }
+    // Starts, where it can run on a thread of its own, what the first drawing stretched over an
+    // area of `area` pixels will need (a JPEG's decoding), so that it is done by then; that
+    // drawing takes it, or its error, as its own. Nothing for pictures that have nothing to start.
+    virtual void DecodeAhead(const QSize& /*area*/) {}
 
 private:
     MemoryLease fileBytes_;

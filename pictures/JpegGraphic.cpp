@@ -2,6 +2,7 @@
 #include "JpegGraphic.h"
 
 void TJPEGImage::LoadFromBytes(std::string bytes) {
+    ahead_ = {};  // waits for a decoding ahead of the old bytes to end
     data_ = std::move(bytes);
     header_ = {};
     decodeTried_ = failed_ = false;
@@ -26,12 +27,37 @@ bool TJPEGImage::Decode(LeasedImage& target, const QSize& sampledTo) {
 }
 
 const QImage& TJPEGImage::Bitmap() {
+    if (ahead_.valid()) TakeAhead(QSize());
     if (full_.IsNull()) Decode(full_, QSize());
     return full_.Image();
 }
 
+void TJPEGImage::DecodeAhead(const QSize& area) {
+    if (ahead_.valid() || decodeTried_ || data_.empty() || area.isEmpty() ||
+        static_cast<long long>(area.width()) * area.height() >= static_cast<long long>(Width()) * Height())
+        return;
+    aheadArea_ = area;
+    ahead_ = std::async(std::launch::async, [this, area] { return DecodeJpeg(Data(), data_.size(), header_, area); });
+}
+
+void TJPEGImage::TakeAhead(const QSize& area) {
+    std::future<LeasedImage> ahead = std::move(ahead_);
+    if (area != aheadArea_) {
+        ahead.wait();
+        return;  // a decoding at another size, or its error, is not this drawing's
+    }
+    decodeTried_ = true;
+    try {
+        sampled_ = ahead.get();
+    } catch (const Exception&) {
+        failed_ = true;
+        throw;  // the first decoding's error, raised as Decode raises it
+    }
+}
+
 void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) {
     const QSize area(dest.Right - dest.Left, dest.Bottom - dest.Top);
+    if (ahead_.valid()) TakeAhead(stretch ? area : QSize());
     const bool sample = stretch && full_.IsNull() && area.width() > 0 && area.height() > 0 &&
                         static_cast<long long>(area.width()) * area.height() < static_cast<long long>(Width()) * Height();
     if (!sample) {

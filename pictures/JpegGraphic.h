@@ -6,6 +6,7 @@
 
 #include <QSize>
 
+#include <future>
 #include <string>
 
 class TJPEGImage : public TGraphic {
@@ -20,8 +21,11 @@ public:
     void Draw(QImage& surface, const TRect& dest, bool stretch) override;
     // The decoded 24-bit pixels at full size; decodes on first use.
     const QImage& Bitmap();
+    void DecodeAhead(const QSize& area) override;
 
 private:
+    // The decoding started ahead, taken as the drawing's own where it was for `area`, else let go.
+    void TakeAhead(const QSize& area);
     // Runs the decoder once; the first failure is raised, later calls return false.
     bool Decode(LeasedImage& target, const QSize& sampledTo);
     const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(data_.data()); }
@@ -31,4 +35,6 @@ private:
     bool failed_ = false;
     LeasedImage full_;
     LeasedImage sampled_;  // what a stretched drawing at its size shows, pixel for pixel
+    std::future<LeasedImage> ahead_;  // reads data_ and header_, which stay as they are until it is taken
+    QSize aheadArea_;
 };

@@ -4,6 +4,7 @@
 #include "Forms.h"
 
 #include "FormWidget.h"
+#include "PictureResources.h"
 #include "QtText.h"
 #include "WindowFont.h"
 
@@ -30,6 +31,28 @@ std::unique_ptr<TComponent> TForm::Create(const ComponentDescription& d) {
     return found->second(this);
 }
 
+namespace {
+
+// A stretched picture of the description starts its decoding now, on a thread of its own,
+// while the controls are made; its first drawing then finds it done.
+void PrepareStretchedPictures(const TForm& form, const std::vector<ComponentDescription>& components) {
+    for (const auto& d : components) {
+        std::string picture, width, height;
+        bool stretch = false;
+        for (const auto& p : d.Properties) {
+            if (p.Name == "Picture.Data") picture = p.Value;
+            else if (p.Name == "Stretch") stretch = DescBool(p.Value);
+            else if (p.Name == "Width") width = p.Value;
+            else if (p.Name == "Height") height = p.Value;
+        }
+        if (!picture.empty() && stretch && !width.empty() && !height.empty())
+            PreparePictureResource(picture, QSize(form.Scale(DescInt(width)), form.Scale(DescInt(height))));
+        PrepareStretchedPictures(form, d.Children);
+    }
+}
+
+}  // namespace
+
 void TForm::Load(const FormDescription& description, const std::map<std::string, EventHandler>& handlers,
                  const std::map<std::string, FieldBinder>& fields) {
     SetName(description.Name);
@@ -40,6 +63,7 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
     const int textHeight = window_font::LayoutTextHeight(Font);
     scale_ = textHeight == 13 ? 1.0 : textHeight / 13.0;
     ApplyProperties(this, description.Properties, handlers);
+    PrepareStretchedPictures(*this, description.Components);
 
     // Create everything first: properties may name a component created later (a popup menu).
     std::vector<std::pair<TComponent*, const ComponentDescription*>> created;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -122,14 +123,20 @@ bool UseFaceFile(const std::string& path) {
     auto& face = LoadedFace();
     face.reset();
     if (path.empty()) return false;
-    auto loaded = std::make_unique<Face>(path);
-    if (!loaded->Usable()) return false;
-    face = std::move(loaded);
+    // The glyphs are read on a thread of their own (with a FreeType of their own) while the
+    // toolkit registers the file, which first loads the desktop's whole font configuration.
+    auto reading = std::async(std::launch::async, [&path] { return std::make_unique<Face>(path); });
     // The toolkit's own widgets (fields, list, buttons) use the face's smallest strike by name.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        static bool registered = false;
-        if (!registered) registered = QFontDatabase::addApplicationFont(QString::fromStdString(path)) >= 0;
+    static int registered = -1;
+    const bool registering = registered < 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (registering) registered = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+    auto loaded = reading.get();
+    if (!loaded->Usable()) {
+        if (registering && registered >= 0) QFontDatabase::removeApplicationFont(registered);
+        if (registering) registered = -1;
+        return false;
     }
+    face = std::move(loaded);
     return true;
 }
 

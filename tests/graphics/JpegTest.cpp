@@ -221,6 +221,70 @@ TEST(Jpeg, TheAreaShowsTheNearestSampleOfTheFullDecode) {
 
 namespace {
 
+// A decoding started ahead, on a thread of its own, is the first drawing's own: the same pixels
+// at its size, the same single error, the same share of the budget; at another size, or for a
+// drawing at the picture's own size, it is let go and the drawing decodes as ever.
+TEST(Jpeg, ADecodingAheadIsTheFirstDrawingsOwn) {
+    const std::string bytes = ReadAll(kSpectrum);
+    std::string damaged = bytes;
+    damaged.resize(damaged.find("\xFF\xDA") + 20);
+    damaged += "\xFF\xC0\x00\x02";
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        QSize ahead, drawn;
+        bool stretch;
+    } rows[] = {
+        {"the same area", bytes, {521, 249}, {521, 249}, true},
+        {"another area", bytes, {300, 200}, {521, 249}, true},
+        {"at its own size", bytes, {521, 249}, {600, 400}, false},
+        {"an area as large as the picture", bytes, {600, 400}, {600, 400}, true},
+        {"damaged data", damaged, {521, 249}, {521, 249}, true},
+    };
+    for (const auto& r : rows) {
+        TJPEGImage ahead, plain;
+        ahead.LoadFromBytes(r.bytes);
+        plain.LoadFromBytes(r.bytes);
+        const std::size_t before = picture_memory::InUse();
+        ahead.DecodeAhead(r.ahead);
+        const TRect dest{0, 0, r.drawn.width(), r.drawn.height()};
+        QImage shown(r.drawn, QImage::Format_RGB32), expected(r.drawn, QImage::Format_RGB32);
+        shown.fill(0);
+        expected.fill(0);
+        const std::string error = MessageOf<EJPEG>([&] { ahead.Draw(shown, dest, r.stretch); });
+        const std::size_t held = picture_memory::InUse() - before;
+        EXPECT_EQ(error, MessageOf<EJPEG>([&] { plain.Draw(expected, dest, r.stretch); })) << r.what;
+        EXPECT_EQ(held, picture_memory::InUse() - before - held) << r.what;
+        EXPECT_EQ(shown, expected) << r.what;
+        EXPECT_EQ(MessageOf<EJPEG>([&] { ahead.Draw(shown, dest, r.stretch); }), "no error") << r.what;
+    }
+    // New bytes while the old ones decode: the old decoding ends first, and is no one's.
+    TJPEGImage replaced;
+    replaced.LoadFromBytes(damaged);
+    replaced.DecodeAhead({521, 249});
+    replaced.LoadFromBytes(bytes);
+    QImage shown(521, 249, QImage::Format_RGB32);
+    EXPECT_EQ(MessageOf<EJPEG>([&] { replaced.Draw(shown, TRect{0, 0, 521, 249}, true); }), "no error");
+}
+
+// The built-in spectrum of a window description is made and starts decoding as the form loads;
+// loading the resource by name then hands out that one, and afterwards makes a new one.
+TEST(PictureResources, APreparedPictureIsHandedOutOnce) {
+    PreparePictureResource("Spectrum", {521, 249});
+    PreparePictureResource("NoSuchPicture", {521, 249});
+    const auto prepared = LoadPictureResource("Spectrum");
+    const auto fresh = LoadPictureResource("Spectrum");
+    QImage a(521, 249, QImage::Format_RGB32), b(521, 249, QImage::Format_RGB32);
+    prepared->Draw(a, TRect{0, 0, 521, 249}, true);
+    fresh->Draw(b, TRect{0, 0, 521, 249}, true);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(MessageOf<EInvalidGraphic>([&] { LoadPictureResource("NoSuchPicture"); }), "Picture resource NoSuchPicture not found");
+}
+
+}  // namespace
+
+namespace {
+
 // Help on standard output; "-" writes the PPM to standard output; a name ending in .png gets PNG
 // with the same pixels.
 TEST(Render, HelpStandardOutputAndPng) {
