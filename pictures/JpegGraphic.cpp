@@ -12,12 +12,23 @@ void TJPEGImage::LoadFromBytes(std::string bytes) {
     header_ = ReadJpegHeader(Data(), data_.size());
 }
 
+// A picture file's decoding has the meter of a drawing beside its own pixels' work: so a large
+// photograph decodes whole, and a small picture that repeats its scans is refused.
+LeasedImage TJPEGImage::DecodeOnItsMeter(const QSize& sampledTo) const {
+    WorkMeter meter(picture_work::Budget() + JpegOwnWork(header_));
+    try {
+        return DecodeJpeg(Data(), data_.size(), header_, sampledTo, meter);
+    } catch (const WorkSpent&) {
+        RaiseJpegTooMuchWork();
+    }
+}
+
 bool TJPEGImage::Decode(LeasedImage& target, const QSize& sampledTo) {
     if (failed_) return false;
     const bool first = !decodeTried_;
     decodeTried_ = true;
     try {
-        target = DecodeJpeg(Data(), data_.size(), header_, sampledTo);  // replaced only on success
+        target = DecodeOnItsMeter(sampledTo);  // replaced only on success
         return true;
     } catch (const Exception&) {
         failed_ = true;
@@ -37,7 +48,7 @@ void TJPEGImage::DecodeAhead(const QSize& area) {
         static_cast<long long>(area.width()) * area.height() >= static_cast<long long>(Width()) * Height())
         return;
     aheadArea_ = area;
-    ahead_ = std::async(std::launch::async, [this, area] { return DecodeJpeg(Data(), data_.size(), header_, area); });
+    ahead_ = std::async(std::launch::async, [this, area] { return DecodeOnItsMeter(area); });
 }
 
 void TJPEGImage::TakeAhead(const QSize& area) {

@@ -28,6 +28,7 @@ private:
     void TakeAhead(const QSize& area);
     // Runs the decoder once; the first failure is raised, later calls return false.
     bool Decode(LeasedImage& target, const QSize& sampledTo);
+    LeasedImage DecodeOnItsMeter(const QSize& sampledTo) const;
     const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(data_.data()); }
     std::string data_;
     JpegHeader header_;

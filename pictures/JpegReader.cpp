@@ -4,6 +4,7 @@
 #include "codes/Format.h"
 #include "codes/IntegerText.h"
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -26,13 +27,34 @@ void ErrorExit(j_common_ptr cinfo) {
 void SilentMessage(j_common_ptr, int) {}
 void NoOutput(j_common_ptr) {}
 
-// Called as the decoder works through the data; ends a picture that repeats scans without end,
-// or whose scans would walk its pixels too often.
-void CountScans(j_common_ptr cinfo) {
+// The decoder's progress hook with the meter it pays: the library calls it before each pass of
+// a scan over one row of blocks (while a picture of several scans is read in) and before each
+// row it puts out.
+struct Progress {
+    jpeg_progress_mgr pub;
+    WorkMeter* meter;
+    bool output = false;  // the rows are being put out
+    bool spent = false;   // the meter refused, and so the decoding ended
+};
+
+void PayAsItGoes(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    const double walked = static_cast<double>(d->input_scan_number) * d->image_width * d->image_height;
-    if (d->input_scan_number > kMaxJpegScans || (d->input_scan_number > 1 && walked > kMaxJpegScanPixels))
+    auto* p = reinterpret_cast<Progress*>(d->progress);
+    if (d->input_scan_number > kMaxJpegScans) ERREXIT4(cinfo, JERR_BAD_PROGRESSION, 0, 0, 0, 0);
+    if (p->meter == nullptr) return;
+    double units;
+    if (p->output) {
+        units = static_cast<double>(d->image_width) * work_cost::kJpegPixel;
+    } else {
+        // One row of blocks of the scan's components: a block row of the picture's height.
+        const double rows = static_cast<double>(d->max_v_samp_factor) * DCTSIZE;
+        const double share = static_cast<double>(std::max(d->comps_in_scan, 1)) / std::max(d->num_components, 1);
+        units = std::max(1.0, static_cast<double>(d->image_width) * rows * share) * work_cost::kJpegScanPixel;
+    }
+    if (!p->meter->TryCharge(units)) {
+        p->spent = true;
         ERREXIT4(cinfo, JERR_BAD_PROGRESSION, 0, 0, 0, 0);
+    }
 }
 
 // Where decoded rows go, in order: `rowFor` gives the buffer a scan line is decoded into,
@@ -49,6 +71,7 @@ struct Outcome {
     int height = 0;
     std::size_t workingBytes = 0;  // what the decoder itself needs beyond a few rows
     bool outOfMemory = false;      // the working memory did not fit the budget
+    bool meterSpent = false;       // the work meter ended the decoding
 };
 
 // The decoder's whole-picture buffers: a picture that comes in several scans keeps every
@@ -67,24 +90,27 @@ std::size_t WorkingBytes(j_decompress_ptr cinfo) {
 
 // The only place that calls libjpeg. Its error exit jumps back here; no C++ object with a
 // destructor lives in this frame, so the jump skips nothing. `sink` null: header only.
-// `lease` takes the decoder's working memory from the budget before it is allocated.
-Outcome RunDecoder(const unsigned char* data, unsigned long size, const RowSink* sink, MemoryLease* lease) {
+// `lease` takes the decoder's working memory from the budget before it is allocated; `meter`
+// (may be null for the header alone) is paid as the decoder works.
+Outcome RunDecoder(const unsigned char* data, unsigned long size, const RowSink* sink, MemoryLease* lease, WorkMeter* meter) {
     Outcome outcome;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    jpeg_progress_mgr progress;
+    Progress progress;
+    progress.meter = meter;
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = ErrorExit;
     err.pub.emit_message = SilentMessage;
     err.pub.output_message = NoOutput;
     if (setjmp(err.escape) != 0) {
         outcome.code = err.pub.msg_code;
+        outcome.meterSpent = progress.spent;
         jpeg_destroy_decompress(&cinfo);
         return outcome;
     }
     jpeg_create_decompress(&cinfo);
-    progress.progress_monitor = CountScans;
-    cinfo.progress = &progress;
+    progress.pub.progress_monitor = PayAsItGoes;
+    cinfo.progress = &progress.pub;
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     outcome.width = static_cast<int>(cinfo.image_width);
@@ -102,6 +128,7 @@ Outcome RunDecoder(const unsigned char* data, unsigned long size, const RowSink*
         cinfo.out_color_space = JCS_RGB;
         cinfo.dct_method = JDCT_FLOAT;
         jpeg_start_decompress(&cinfo);
+        progress.output = true;
         if (cinfo.output_components == 3) {
             while (cinfo.output_scanline < cinfo.output_height) {
                 const int line = static_cast<int>(cinfo.output_scanline);
@@ -148,9 +175,10 @@ void TakeSampledRow(void* context, int line, const JSAMPLE* rgb) {
 }  // namespace
 
 void RaiseJpegError(int code) { throw EJPEG(Format(SJPEGError, {IntToStr(code)})); }
+void RaiseJpegTooMuchWork() { RaiseJpegError(JERR_BAD_PROGRESSION); }
 
 JpegHeader ReadJpegHeader(const unsigned char* data, std::size_t size) {
-    const Outcome o = RunDecoder(data, size, nullptr, nullptr);
+    const Outcome o = RunDecoder(data, size, nullptr, nullptr, nullptr);
     if (o.code != 0) RaiseJpegError(o.code);
     // Refused here rather than at the decoding when the decode could never fit.
     if (picture_memory::Bytes(static_cast<std::size_t>(o.width), static_cast<std::size_t>(o.height), 3) > picture_memory::Limit() ||
@@ -159,10 +187,10 @@ JpegHeader ReadJpegHeader(const unsigned char* data, std::size_t size) {
     return {o.width, o.height};
 }
 
-LeasedImage DecodeJpeg(const unsigned char* data, std::size_t bytes, const JpegHeader& header, const QSize& sampledTo) {
+LeasedImage DecodeJpeg(const unsigned char* data, std::size_t bytes, const JpegHeader& header, const QSize& sampledTo, WorkMeter& meter) {
     const int width = header.width, height = header.height;
     if (width <= 0 || height <= 0) {
-        const Outcome o = RunDecoder(data, bytes, nullptr, nullptr);
+        const Outcome o = RunDecoder(data, bytes, nullptr, nullptr, nullptr);
         RaiseJpegError(o.code);
     }
     const QSize size = sampledTo.isValid() ? sampledTo : QSize(width, height);
@@ -178,13 +206,18 @@ LeasedImage DecodeJpeg(const unsigned char* data, std::size_t bytes, const JpegH
         sink = RowSink{&ScratchRow, &TakeSampledRow, &sampler};
     }
     MemoryLease working;
-    const Outcome o = RunDecoder(data, bytes, &sink, &working);
+    const Outcome o = RunDecoder(data, bytes, &sink, &working, &meter);
+    if (o.meterSpent) throw WorkSpent{};
     if (o.outOfMemory) throw EOutOfMemory(SOutOfMemory);
     if (o.code != 0) RaiseJpegError(o.code);
     return pixels;
 }
 
-LeasedImage DecodeJpeg(const unsigned char* data, std::size_t size) {
+LeasedImage DecodeJpeg(const unsigned char* data, std::size_t size, WorkMeter& meter) {
     const JpegHeader header = size == 0 ? JpegHeader{} : ReadJpegHeader(data, size);
-    return DecodeJpeg(data, size, header, QSize());
+    return DecodeJpeg(data, size, header, QSize(), meter);
+}
+
+double JpegOwnWork(const JpegHeader& header) {
+    return static_cast<double>(header.width) * header.height * (work_cost::kJpegPixel + work_cost::kJpegOwnScans * work_cost::kJpegScanPixel);
 }

@@ -166,7 +166,7 @@ BrushSpec MetafileCanvas::PatternBrush(const DibRef& dib, bool mono) {
             pattern->image = MonoIndices(dib);
             pattern->mono = true;
         } else {
-            LeasedImage pixels = DibPixels(dib, kMaxPatternSide, meter_);
+            LeasedImage pixels = DibPixels(dib, kMaxPatternSide, meter_, jpegs_);
             if (!pixels.IsNull() && pixels.Width() <= kMaxPatternSide && pixels.Height() <= kMaxPatternSide) {
                 Spend(static_cast<double>(pixels.Width()) * pixels.Height() * work_cost::kCopiedPixel);
                 pattern->image = LeasedImage::Converted(pixels.Image(), QImage::Format_RGB32);
@@ -261,7 +261,7 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     const std::optional<Sampled> sampled = known ? SamplingFor(facts, src, target, base_) : std::nullopt;
     const DibSampling* sampling = sampled ? &sampled->sampling : nullptr;
     if (sampling != nullptr && (sampling->rows.empty() || sampling->columns.empty())) return;  // nothing shows
-    const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_, sampling);  // held while drawn
+    const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_, jpegs_, sampling);  // held while drawn
     if (pixels.IsNull()) return;
     // Clamped before Qt sees them; a sampled picture is drawn pixel for pixel.
     QRect from = sampled ? pixels.Image().rect() : SourcePart(src, pixels.Image().width(), pixels.Image().height(), bottomUp);

@@ -7,6 +7,7 @@
 // the system's fills), MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp
 // and MetafileBitmaps.cpp (with MetafileDib.cpp).
 #include "BitmapReader.h"
+#include "DecodedJpegs.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
 #include "WorkMeter.h"
@@ -266,6 +267,7 @@ private:
     std::size_t points_ = 0;
     std::size_t text_ = 0;
     WorkMeter& meter_;
+    DecodedJpegs jpegs_;  // this drawing's, by their bits
     // The clip last set on the painter, and what it was made of.
     std::optional<QRegion> appliedClip_, appliedMeta_;
     bool clipApplied_ = false, clipEmpty_ = false;

@@ -44,7 +44,7 @@ std::pair<std::size_t, std::size_t> Bits(const DibRef& dib, const DibFacts& fact
     return {start, dib.place.bitsEnd};
 }
 
-LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, const DibSampling* sampling) {
+LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, DecodedJpegs& jpegs, const DibSampling* sampling) {
     const auto spend = [&](double pixels) { meter.Charge(std::max(pixels, 1.0) * work_cost::kPixel); };
     DibFacts facts;
     const bool known = ReadFacts(dib, facts) && facts.headerSize >= 40;
@@ -66,11 +66,13 @@ LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, const Di
     if (known && facts.compression == kJpeg) {
         if (bitsSize > 0) {
             const JpegHeader header = ReadJpegHeader(bits, bitsSize);
-            // A JPEG pixel takes the decoder about twice what a plain one takes.
             if (!allow(header.width, header.height)) return {};
-            spend(static_cast<double>(header.width) * static_cast<double>(header.height));
         }
-        return DecodeJpeg(bits, bitsSize);
+        const std::string_view key(reinterpret_cast<const char*>(bits), bitsSize);
+        if (LeasedImage seen = jpegs.Copy(key, meter); !seen.IsNull()) return seen;
+        LeasedImage decoded = DecodeJpeg(bits, bitsSize, meter);
+        jpegs.Keep(key, decoded);
+        return decoded;
     }
     if (std::abs(static_cast<long long>(facts.width)) > maxSide || std::abs(static_cast<long long>(facts.height)) > maxSide) return {};
     // Run-length data is walked whole, sampled or not.

@@ -27,8 +27,9 @@ std::pair<std::size_t, std::size_t> Bits(const DibRef& dib, const DibFacts& fact
 // office programs store the pictures in their charts. The size is taken from what will be
 // decoded (the stream's own header for JPEG and PNG) before anything is: larger than `maxSide`
 // on a side gives a null picture. Each pixel costs the meter a unit of work before it is
-// decoded (a PNG's row by row as it is inflated).
-LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, const DibSampling* sampling = nullptr);
+// decoded (a PNG's row by row as it is inflated, a JPEG's scans and rows as the decoder works
+// through them, a JPEG met before in `jpegs` as it is copied).
+LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, DecodedJpegs& jpegs, const DibSampling* sampling = nullptr);
 // The indices of a monochrome DIB, 0 and 1, as an Indexed8 image; null when it is not one.
 LeasedImage MonoIndices(const DibRef& dib);
 // Whether a DIB has one bit a pixel.

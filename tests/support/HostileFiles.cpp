@@ -256,6 +256,20 @@ std::string StretchDIBits(const std::string& info, const std::string& bits, int 
     return r.b + info + padded;
 }
 
+// A Windows metafile's StretchDIB of a DIB (header and bits) from its whole source over 1 x 1 units.
+std::string WmfStretchDib(const std::string& info, const std::string& bits, int srcWidth, int srcHeight) {
+    std::string dib = info + bits;
+    if (dib.size() % 2 != 0) dib += '\0';
+    ByteWriter r;
+    r.u32(static_cast<std::uint32_t>(3 + 2 + 9 + dib.size() / 2));
+    r.u16(META_STRETCHDIB);
+    r.u32(0x00CC0020);
+    r.u16(0);
+    r.u16(srcHeight); r.u16(srcWidth); r.u16(0); r.u16(0);
+    r.u16(1); r.u16(1); r.u16(0); r.u16(0);
+    return r.b + dib;
+}
+
 // CreateDIBPatternBrushPt (or CreateMonoBrush) of a DIB at object index `index`.
 std::string PatternBrush(std::uint32_t index, const std::string& info, const std::string& bits, bool mono = false) {
     const std::string padded = Padded(bits);
@@ -449,6 +463,27 @@ std::vector<HostileFile> HostileFiles() {
                          for (int i = 0; i < 5; ++i) r += StretchDIBits(DibHeader(side, side, 24, 4, jpeg.size()), jpeg, side, side);
                          return EnhancedMetafile(r, 5);
                      }, 16'000});
+    // The same small progressive JPEG whose last scan repeats n times: on its own, in 40 bitmap
+    // records of both formats, and in 150 pattern brushes.
+    files.push_back({"scans-repeated.jpg", [](std::size_t n) { return ProgressiveJpeg(1448, 1448, static_cast<int>(n)); }, 500});
+    files.push_back({"jpeg-scans-dibs.emf", [](std::size_t n) {
+                         const std::string jpeg = ProgressiveJpeg(1448, 1448, static_cast<int>(n));
+                         std::string r;
+                         for (int i = 0; i < 40; ++i) r += StretchDIBits(DibHeader(1448, 1448, 24, 4, jpeg.size()), jpeg, 1448, 1448);
+                         return EnhancedMetafile(r, 40);
+                     }, 500});
+    files.push_back({"jpeg-scans-dibs.wmf", [](std::size_t n) {
+                         const std::string jpeg = ProgressiveJpeg(1448, 1448, static_cast<int>(n));
+                         std::string r;
+                         for (int i = 0; i < 40; ++i) r += WmfStretchDib(DibHeader(1448, 1448, 24, 4, jpeg.size()), jpeg, 1448, 1448);
+                         return PlaceableMetafile(r);
+                     }, 500});
+    files.push_back({"jpeg-scans-patterns.emf", [](std::size_t n) {
+                         const std::string jpeg = ProgressiveJpeg(256, 256, static_cast<int>(n));
+                         std::string r;
+                         for (std::uint32_t i = 1; i <= 150; ++i) r += PatternBrush(i, DibHeader(256, 256, 24, 4, jpeg.size()), jpeg);
+                         return EnhancedMetafile(r, 150);
+                     }, 500});
     files.push_back({"jpeg-patterns.emf", [](std::size_t n) {
                          const int side = static_cast<int>(n);
                          const std::string jpeg = HeaderOnlyJpeg(side, side);
