@@ -210,6 +210,13 @@ private:
     static QPainterPath OnPixelCentres(const QPainterPath& path);
     // The clip onto the painter before anything is drawn; false when nothing can show.
     bool UseClip();
+    // `region` as the painter's clip, paid for first: the toolkit builds a span for each row of
+    // each of its rectangles and a line for each row of the surface. What does not fit the
+    // budget stands as its bounding rectangle, as a clip too complex to keep does.
+    void SetPainterClip(const QRegion& region);
+    // A clipped text's box within the clip: its intersection with the region made here, once for
+    // each distinct box and clip (the toolkit would make the whole region again for each text).
+    void ClipTextBox(const QRectF& box);
     // Whether something within `device` (on the surface, control points and pen included) can
     // show: a shape wholly outside the clip costs what a record costs and is not flattened.
     bool MayShow(const QRectF& device);
@@ -272,6 +279,11 @@ private:
     std::optional<QRegion> appliedClip_, appliedMeta_;
     bool clipApplied_ = false, clipEmpty_ = false;
     QRect clipBounds_;
+    QRegion painterRegion_;   // the region on the painter (a complex clip: more than one rectangle)
+    MemoryLease clipLease_;   // what the toolkit holds for it
+    QRect textBox_;           // the last clipped text's box, and its part of painterRegion_
+    QRegion textClip_;
+    bool textClipMade_ = false;
     using FontKey = std::tuple<QString, int, bool, bool, bool, bool>;
     std::map<FontKey, MadeFont> fonts_;
 };

@@ -209,9 +209,59 @@ bool MetafileCanvas::UseClip() {
         clipApplied_ = true;
         clipEmpty_ = effective.isEmpty();
         clipBounds_ = effective.boundingRect();
-        if (!clipEmpty_) p_.setClipRegion(effective);
+        if (!clipEmpty_) SetPainterClip(effective);
     }
     return !clipEmpty_;
+}
+
+namespace {
+// The spans and lines the toolkit builds for a region as a painter's clip, in bytes each.
+constexpr std::size_t kClipSpanBytes = 16;
+double ClipSpans(const QRegion& region) {
+    double spans = 0;
+    for (const QRect& r : region) spans += r.height();
+    return spans;
+}
+}  // namespace
+
+void MetafileCanvas::SetPainterClip(const QRegion& region) {
+    clipLease_.Release();
+    textClipMade_ = false;
+    painterRegion_ = QRegion();
+    if (region.rectCount() <= 1) {
+        p_.setClipRegion(region);
+        return;
+    }
+    const double rows = p_.device() != nullptr ? p_.device()->height() : 0;
+    const double spans = ClipSpans(region) + rows;
+    Spend(spans * work_cost::kClipSpan);
+    const std::size_t bytes = picture_memory::Bytes(static_cast<std::size_t>(spans), kClipSpanBytes);
+    if (!picture_memory::Fits(bytes)) {
+        p_.setClipRect(region.boundingRect());
+        return;
+    }
+    clipLease_ = MemoryLease(bytes);
+    painterRegion_ = region;
+    p_.setClipRegion(region);
+}
+
+void MetafileCanvas::ClipTextBox(const QRectF& box) {
+    if (painterRegion_.isEmpty() || !p_.transform().isIdentity()) {
+        p_.setClipRect(box, Qt::IntersectClip);
+        return;
+    }
+    // Each edge to the nearest pixel edge, as the toolkit rounds a clip rectangle.
+    const auto edge = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+    const QRect r(QPoint(edge(box.left()), edge(box.top())), QPoint(edge(box.right()) - 1, edge(box.bottom()) - 1));
+    if (!textClipMade_ || r != textBox_) {
+        Spend(static_cast<double>(painterRegion_.rectCount() + 1) * work_cost::kRegionRect);
+        textClip_ = painterRegion_ & QRegion(r);
+        textBox_ = r;
+        textClipMade_ = true;
+    }
+    // A few rows of the surface: what the toolkit builds from it is small, and paid here.
+    Spend((ClipSpans(textClip_) + static_cast<double>(p_.device()->height())) * work_cost::kClipSpan * (textClip_.rectCount() > 1));
+    p_.setClipRegion(textClip_, Qt::ReplaceClip);
 }
 
 bool MetafileCanvas::MayShow(const QRectF& device) {

@@ -170,7 +170,7 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
     // cache each as a picture of its stretched size.
     const bool large = l.stretch > 2 || l.stretch < 0.5 || l.height * l.fraction * std::max(l.stretch, 1.0) > 256 || box.glyphIndices;
     p_.save();
-    if (box.clipped && boxSane) p_.setClipRect(boxOnSurface, Qt::IntersectClip);
+    if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
     p_.setTransform(l.onSurface, true);
     if (dc_.opaque) p_.fillRect(QRectF(l.x, l.y - m.ascent(), l.width, m.height()), dc_.bkColor);
     p_.setPen(dc_.textColor);

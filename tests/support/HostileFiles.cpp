@@ -353,6 +353,41 @@ std::string Letter(int x, int y) {
     return r.b;
 }
 
+// ExtTextOutW of one letter at (x, y), clipped to the 8 x 8 box there (ETO_CLIPPED).
+std::string ClippedLetter(int x, int y) {
+    ByteWriter r;
+    r.u32(84); r.u32(8 + 68 + 4);
+    for (int k = 0; k < 4; ++k) r.i32(0);  // bounds
+    r.u32(1); r.u32(0); r.u32(0);          // graphics mode, scale
+    r.i32(x); r.i32(y); r.u32(1); r.u32(76); r.u32(4);
+    r.i32(x); r.i32(y); r.i32(x + 8); r.i32(y + 8);
+    r.u32(0);                              // no advances
+    r.u16('A'); r.u16(0);
+    return r.b;
+}
+
+// An enhanced metafile recorded on a device of 96 pixels an inch, whose frame is `width` x
+// `height` pixels (multiples of 24): its device units are the pixels of the picture at its own size.
+std::string MetafileAt96Dpi(const std::string& records, std::uint32_t recordCount, int width, int height) {
+    std::string file = EnhancedMetafile(records, recordCount, width, height);
+    ByteWriter frame;
+    frame.i32(0); frame.i32(0); frame.i32(width * 2540 / 96); frame.i32(height * 2540 / 96);
+    file.replace(24, 16, frame.b);
+    ByteWriter device;
+    device.i32(480); device.i32(480); device.i32(127); device.i32(127);  // 5 inches both ways
+    file.replace(72, 16, device.b);
+    return file;
+}
+
+// n stripes of one pixel down a picture `height` pixels high, one pixel apart.
+std::vector<std::array<int, 4>> TallStripes(int n, int height) {
+    std::vector<std::array<int, 4>> rects;
+    for (int i = 0; i < n; ++i) rects.push_back({2 * i, 0, 2 * i + 1, height});
+    return rects;
+}
+
+std::string SetPixel(int x, int y) { return EmfRecord(EMR_SETPIXELV, {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0}); }
+
 // A zTXt chunk whose text inflates to `bytes` zeros.
 std::string Ztxt(std::size_t bytes) {
     std::vector<unsigned char> zeros(bytes, 0);
@@ -591,6 +626,29 @@ std::vector<HostileFile> HostileFiles() {
                          return EnhancedMetafile(EmfRecord(EMR_BEGINPATH, {}) + poly + EmfRecord(EMR_ENDPATH, {}) + EmfRecord(EMR_SELECTCLIPPATH, {1}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49}), 5);
                      }, 256});
     // A clip pushed a million units further at every record, and a fill after each push.
+    // A clip region of 1,024 stripes a pixel wide on a picture n pixels high, and one pixel: the
+    // toolkit makes a span of each stripe on each row it holds.
+    files.push_back({"region-stripes-tall.emf", [](std::size_t n) {
+                         const int height = static_cast<int>(n);
+                         return MetafileAt96Dpi(ClipRegion(TallStripes(1024, height), 5) + SetPixel(1, 1), 2, 2112, height);
+                     }, 65'472});
+    // That region moved by two pixels n times, a pixel drawn after each move.
+    files.push_back({"region-moves.emf", [](std::size_t n) {
+                         std::string r = ClipRegion(TallStripes(1024, 8160), 5);
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_OFFSETCLIPRGN, {2, 0}) + SetPixel(1, 1);
+                         return MetafileAt96Dpi(r, static_cast<std::uint32_t>(1 + 2 * n), 2112, 8160);
+                     }, 100});
+    files.push_back({"region-moves-many.emf", [](std::size_t n) {
+                         std::string r = ClipRegion(TallStripes(260, 4104), 5);
+                         for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_OFFSETCLIPRGN, {i % 2 == 0 ? 2u : static_cast<std::uint32_t>(-2), 0}) + SetPixel(1, 1);
+                         return MetafileAt96Dpi(r, static_cast<std::uint32_t>(1 + 2 * n), 2112, 4104);
+                     }, 20'000});
+    // n one-letter texts, each clipped to its box, under that region.
+    files.push_back({"clipped-texts.emf", [](std::size_t n) {
+                         std::string r = ClipRegion(TallStripes(1024, 8160), 5) + FontRecord(1, "Arial", -8) + EmfRecord(EMR_SELECTOBJECT, {1});
+                         for (std::size_t i = 0; i < n; ++i) r += ClippedLetter(static_cast<int>(i % 250) * 8, static_cast<int>(i / 250 % 1000) * 8);
+                         return MetafileAt96Dpi(r, static_cast<std::uint32_t>(3 + n), 2112, 8160);
+                     }, 12'000});
     files.push_back({"clip-offsets.emf", [](std::size_t n) {
                          std::string r = EmfRecord(EMR_INTERSECTCLIPRECT, {0, 0, 50, 25});
                          for (std::size_t i = 0; i < n; ++i) r += EmfRecord(EMR_OFFSETCLIPRGN, {1'000'000, 1'000'000}) + EmfRecord(EMR_RECTANGLE, {0, 0, 99, 49});
