@@ -81,7 +81,31 @@ struct Writer {
 
 // A DIB header and its bits: sizes up to a few thousand pixels, any depth and compression the
 // player reads, the bits honest (rows of data), run-length (deltas and runs) or short.
+}  // namespace
+
+// From the crafted files' support (tests/support/HostileFiles.h, whose record builders' names
+// this file's record types would hide).
+std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled);
+
+namespace {
+
 void Dib(Choices& in, std::string& info, std::string& bits) {
+    if (in.Byte() % 8 == 0) {
+        // BI_JPEG: a progressive JPEG claiming up to 2,000 pixels a side whose last scan repeats
+        // up to 1,000 times, each scan another pass over the whole picture.
+        const int side = static_cast<int>(in.Count(2000)) + 1;
+        bits = ProgressiveJpeg(side, side, static_cast<int>(in.Count(1000)), in.Byte() % 2 == 0);
+        Writer h;
+        h.U32(40);
+        h.I32(side);
+        h.I32(side);
+        h.U32(1u | (24u << 16));
+        h.U32(4);
+        h.U32(static_cast<std::uint32_t>(bits.size()));
+        for (int k = 0; k < 4; ++k) h.U32(0);
+        info = h.bytes;
+        return;
+    }
     static constexpr std::uint16_t kDepths[] = {1, 4, 8, 16, 24, 32};
     const std::uint16_t depth = kDepths[in.Byte() % 6];
     std::uint32_t compression = 0;

@@ -340,27 +340,14 @@ std::string FontRecord(std::uint32_t index, const std::string& face, int height)
     return r.b;
 }
 
-// ExtTextOutW of one letter at (x, y).
-std::string Letter(int x, int y) {
+// ExtTextOutW of one letter at (x, y); `clipped`: to the 8 x 8 box there (ETO_CLIPPED).
+std::string Letter(int x, int y, bool clipped = false) {
     ByteWriter r;
     r.u32(84); r.u32(8 + 68 + 4);
     for (int k = 0; k < 4; ++k) r.i32(0);  // bounds
     r.u32(1); r.u32(0); r.u32(0);          // graphics mode, scale
-    r.i32(x); r.i32(y); r.u32(1); r.u32(76); r.u32(0);
-    for (int k = 0; k < 4; ++k) r.i32(0);  // rectangle
-    r.u32(0);                              // no advances
-    r.u16('A'); r.u16(0);
-    return r.b;
-}
-
-// ExtTextOutW of one letter at (x, y), clipped to the 8 x 8 box there (ETO_CLIPPED).
-std::string ClippedLetter(int x, int y) {
-    ByteWriter r;
-    r.u32(84); r.u32(8 + 68 + 4);
-    for (int k = 0; k < 4; ++k) r.i32(0);  // bounds
-    r.u32(1); r.u32(0); r.u32(0);          // graphics mode, scale
-    r.i32(x); r.i32(y); r.u32(1); r.u32(76); r.u32(4);
-    r.i32(x); r.i32(y); r.i32(x + 8); r.i32(y + 8);
+    r.i32(x); r.i32(y); r.u32(1); r.u32(76); r.u32(clipped ? 4 : 0);
+    for (int v : clipped ? std::array<int, 4>{x, y, x + 8, y + 8} : std::array<int, 4>{}) r.i32(v);  // rectangle
     r.u32(0);                              // no advances
     r.u16('A'); r.u16(0);
     return r.b;
@@ -646,7 +633,7 @@ std::vector<HostileFile> HostileFiles() {
     // n one-letter texts, each clipped to its box, under that region.
     files.push_back({"clipped-texts.emf", [](std::size_t n) {
                          std::string r = ClipRegion(TallStripes(1024, 8160), 5) + FontRecord(1, "Arial", -8) + EmfRecord(EMR_SELECTOBJECT, {1});
-                         for (std::size_t i = 0; i < n; ++i) r += ClippedLetter(static_cast<int>(i % 250) * 8, static_cast<int>(i / 250 % 1000) * 8);
+                         for (std::size_t i = 0; i < n; ++i) r += Letter(static_cast<int>(i % 250) * 8, static_cast<int>(i / 250 % 1000) * 8, true);
                          return MetafileAt96Dpi(r, static_cast<std::uint32_t>(3 + n), 2112, 8160);
                      }, 12'000});
     files.push_back({"clip-offsets.emf", [](std::size_t n) {
