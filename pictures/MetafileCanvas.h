@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -254,6 +255,10 @@ private:
     QPainterPath TextOutlines(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box);
     void DrawText(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box,
                   const QRectF& boxOnSurface, bool boxSane);
+    // Leases what the toolkit's glyph cache will hold for the characters of `text` it has not
+    // drawn in this font and size before; false when that does not fit the budget (the text is
+    // then filled as outlines, which the toolkit keeps nothing of).
+    bool LeaseGlyphs(const TextLayout& l, const QString& text);
     // Adds a shape on the surface to the open path, paying for its points.
     void AddToPath(const QPainterPath& device);
     // Pays for `more` elements about to be added to the open path and leases their memory.
@@ -286,6 +291,8 @@ private:
     bool textClipMade_ = false;
     using FontKey = std::tuple<QString, int, bool, bool, bool, bool>;
     std::map<FontKey, MadeFont> fonts_;
+    std::set<std::tuple<const MadeFont*, int, char16_t>> cachedGlyphs_;  // font, size in quarter pixels, character
+    std::vector<MemoryLease> glyphLeases_;
 };
 
 // The two players: each walks its format's records in order and draws them on the canvas.

@@ -163,12 +163,36 @@ QPainterPath MetafileCanvas::TextOutlines(const TextLayout& l, const QString& te
     return glyphs;
 }
 
+bool MetafileCanvas::LeaseGlyphs(const TextLayout& l, const QString& text) {
+    // The toolkit caches a glyph as a picture of its size on the surface, a byte a pixel, in
+    // pages that grow by doubling, below 64 pixels; larger ones it fills as outlines.
+    const double size = l.height * l.fraction * std::max(l.stretch, 1.0);
+    if (size >= 64) return true;
+    const auto side = static_cast<std::size_t>(std::ceil(size)) + 2;
+    const std::size_t each = 2 * side * (2 * side);  // as wide as twice its height, the pages half filled
+    const int quarterPixels = static_cast<int>(std::lround(size * 4));
+    std::vector<std::tuple<const MadeFont*, int, char16_t>> added;
+    for (const QChar c : text) {
+        const auto key = std::make_tuple(static_cast<const MadeFont*>(l.made), quarterPixels, c.unicode());
+        if (cachedGlyphs_.insert(key).second) added.push_back(key);
+    }
+    if (added.empty()) return true;
+    const std::size_t bytes = picture_memory::Bytes(added.size(), each);
+    if (!picture_memory::Fits(bytes)) {
+        for (const auto& key : added) cachedGlyphs_.erase(key);
+        return false;
+    }
+    glyphLeases_.emplace_back(bytes);
+    return true;
+}
+
 void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box,
                               const QRectF& boxOnSurface, bool boxSane) {
     const QFontMetricsF& m = *l.made->metrics;
     // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
     // cache each as a picture of its stretched size.
-    const bool large = l.stretch > 2 || l.stretch < 0.5 || l.height * l.fraction * std::max(l.stretch, 1.0) > 256 || box.glyphIndices;
+    const bool large = l.stretch > 2 || l.stretch < 0.5 || l.height * l.fraction * std::max(l.stretch, 1.0) > 256 || box.glyphIndices ||
+                       !LeaseGlyphs(l, text);
     p_.save();
     if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
     p_.setTransform(l.onSurface, true);

@@ -723,3 +723,27 @@ TEST(EnhancedMetafile, GlyphIndicesDrawTheNamedFacesGlyphsOrTheSubstitutes) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the toolkit keeps of each glyph it draws is leased from the budget for the drawing, once
+// a glyph in a font and size: the same text again takes no more, one letter 26 times far less.
+TEST(EnhancedMetafile, TheToolkitsGlyphsAreLeasedOnceEach) {
+    NeedFonts();
+    const auto held = [](const std::u16string& text, int copies) {
+        Emf e;
+        e.RecordList(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -6, 0)).Record(EMR_SELECTOBJECT, {1});
+        for (int i = 0; i < copies; ++i) e.RecordList(EMR_EXTTEXTOUTW, TextRecord(5, 5 + 10 * i, text));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const std::size_t before = picture_memory::InUse();
+        picture_memory::ResetPeak();
+        Play(m);
+        return picture_memory::Peak() - before;
+    };
+    const std::size_t once = held(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1);
+    EXPECT_EQ(held(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3), once);
+    EXPECT_GT(once - held(u"AAAAAAAAAAAAAAAAAAAAAAAAAA", 1), 25u * 100u);  // some bytes for each other glyph
+}
+
+}  // namespace
