@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -75,6 +76,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         pressed_ = e->position().y() < height() / 2 ? 0 : 1;
+        owner_->FocusField();
         loopsAtPress_ = modal_loops::Started();
         update();
         if (StepOnce()) repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
@@ -133,13 +135,38 @@ void TUpDown::SetAssociate(TEdit* edit) {
     associate_->Widget()->installEventFilter(filter_);
 }
 
+namespace {
+// A field's text as the platform's control reads its buddy: a whole decimal number, perhaps
+// signed; none for anything else.
+std::optional<long long> DecimalIn(const AnsiString& text) {
+    const bool signed_ = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const bool negative = signed_ && text[0] == '-';
+    std::size_t i = signed_ ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = std::min(value * 10 + (text[i] - '0'), 1'000'000'000'000LL);  // far past any range
+    }
+    return negative ? -value : value;
+}
+}  // namespace
+
 void TUpDown::Step(int delta) {
-    int next = position_ + delta;
+    int from = position_;
+    if (associate_ != nullptr)
+        if (const auto shown = DecimalIn(associate_->Text())) from = static_cast<int>(std::clamp<long long>(*shown, Min, Max));
+    int next = from + delta;
     if (next > Max) next = Wrap ? Min : Max;
     if (next < Min) next = Wrap ? Max : Min;
-    if (next == position_) return;
     position_ = next;
-    if (associate_ != nullptr) associate_->SetText(IntToStr(position_));
+    if (associate_ != nullptr) associate_->SetText(IntToStr(position_));  // the same text again runs nothing
+}
+
+void TUpDown::FocusField() {
+    if (associate_ == nullptr) return;
+    associate_->SetFocus();
+    associate_->SelectAll();
 }
 
 bool TUpDown::SetProperty(const std::string& name, const std::string& value) {

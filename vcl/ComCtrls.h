@@ -24,8 +24,13 @@ public:
     void SetPosition(int position) { position_ = position; }
     bool Wrap = false;
     bool ArrowKeys = true;
-    // One click on an arrow: moves the position by one within Min..Max and writes it into the field.
+    // One click on an arrow: moves by one within Min..Max from the value the field shows (as the
+    // platform's control does; from the position where the field holds no decimal number) and
+    // writes the new position into the field.
     void Step(int delta);
+    // As the platform's control does before it steps on a click: its field takes the focus, its
+    // whole text selected.
+    void FocusField();
 
     bool SetProperty(const std::string& name, const std::string& value) override;
 

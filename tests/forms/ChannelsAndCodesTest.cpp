@@ -87,6 +87,51 @@ TEST_F(Channels, SpinnersStepTheirFieldAndStopAtTheEnds) {
     EXPECT_EQ(runs, (std::vector<AnsiString>{"254"}));
 }
 
+// As the platform's control does, an arrow and the Up and Down keys step from the value the field
+// shows, however it got there (typed, entered as a code, picked), clamped to 0..255; a text that
+// is no decimal number steps from the spinner's own position.
+TEST_F(Channels, AnArrowStepsFromTheValueTheFieldShows) {
+    QWidget* arrows = Form1->UpDown1->Widget();
+    const QPoint up(7, 3), down(7, 15);
+    const struct {
+        const char* shown;
+        QPoint arrow;
+        const char* after;
+    } rows[] = {
+        {"100", down, "99"}, {"100", up, "101"}, {"0", down, "0"},    {"300", up, "255"},
+        {"300", down, "254"}, {"-7", up, "1"},   {"$FF", down, "254"}, {"", up, "255"},
+    };
+    for (const auto& r : rows) {
+        Form1->UpDown1->SetPosition(255);
+        Form1->Edit1->SetText(r.shown);
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, r.arrow);
+        EXPECT_EQ(Form1->Edit1->Text(), r.after) << r.shown << (r.arrow == up ? " up" : " down");
+    }
+    // After a code: #336699 puts 51 in Rot, and the up arrow makes it 52, not 256's 255.
+    Form1->Edit4->SetText("#336699");
+    QTest::keyClick(Form1->Edit4->Widget(), Qt::Key_Return);
+    ASSERT_EQ(Form1->Edit1->Text(), "51");
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, up);
+    EXPECT_EQ(Form1->Edit1->Text(), "52");
+    Form1->Edit1->SetFocus();
+    QTest::keyClick(Form1->Edit1->Widget(), Qt::Key_Up);
+    EXPECT_EQ(Form1->Edit1->Text(), "53");
+    TestSeams::Reset();
+}
+
+// A click on an arrow gives the field the keyboard first, its whole text selected, as the
+// platform's control does: what the user types next goes to the field, not to the button that
+// had the focus.
+TEST_F(Channels, AClickOnAnArrowGivesItsFieldTheKeyboard) {
+    Form1->Button2->SetFocus();
+    QTest::mousePress(Form1->UpDown2->Widget(), Qt::LeftButton, {}, QPoint(7, 15));
+    EXPECT_TRUE(Form1->Edit2->Widget()->hasFocus());
+    QTest::mouseRelease(Form1->UpDown2->Widget(), Qt::LeftButton, {}, QPoint(7, 15));
+    EXPECT_EQ(Form1->Edit2->Text(), "254");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // the next key goes where the keyboard now is
+    EXPECT_EQ(Form1->Edit2->Text(), "255");
+}
+
 // An arrow held down repeats its step after the platform's delay, and stops at the limit.
 TEST_F(Channels, AHeldArrowRepeatsAndStopsAtItsLimit) {
     QWidget* up = Form1->UpDown1->Widget();

@@ -282,7 +282,16 @@ public:
             case Action::SpinnerClick: {
                 QWidget* arrows = Spinner(a[0])->Widget();
                 const QPoint at(7, a[1] == kUpArrow ? 3 : 15);
-                const int before = Spinner(a[0])->Position();
+                // A step starts from the value the field shows, within 0..255, or from the
+                // spinner's position where the field holds no decimal number.
+                const auto shown = [&] {
+                    const std::string text = Spinner(a[0])->Associate()->Text();
+                    const bool decimal = !text.empty() && text.size() < 10 &&
+                                         text.find_first_not_of("0123456789", text[0] == '-' || text[0] == '+' ? 1 : 0) == std::string::npos &&
+                                         text != "-" && text != "+";
+                    return decimal ? std::clamp(std::stoi(text), 0, 255) : Spinner(a[0])->Position();
+                };
+                const int before = shown();
                 QTest::mousePress(arrows, Qt::LeftButton, {}, at);
                 if (TestSeams::boxes.size() == boxesBefore) {
                     QTest::mouseRelease(arrows, Qt::LeftButton, {}, at);
@@ -290,7 +299,7 @@ public:
                     // The box took the release, as a real one does; whatever repeats would show now.
                     QTest::qWait(700);
                 }
-                const int moved = std::abs(Spinner(a[0])->Position() - before);
+                const int moved = std::abs(Spinner(a[0])->Position() - before);  // the position is what it wrote
                 if (moved > 1) return "a click stepped the spinner " + std::to_string(moved) + " times";
                 maxBoxes = 1;
                 break;
