@@ -259,8 +259,9 @@ void MetafileCanvas::ClipTextBox(const QRectF& box) {
         textBox_ = r;
         textClipMade_ = true;
     }
-    // A few rows of the surface: what the toolkit builds from it is small, and paid here.
-    Spend((ClipSpans(textClip_) + static_cast<double>(p_.device()->height())) * work_cost::kClipSpan * (textClip_.rectCount() > 1));
+    // A few rows: what the toolkit builds from it (a line for each row of the surface, where it
+    // is more than one rectangle) is small, and paid here.
+    if (textClip_.rectCount() > 1) Spend((ClipSpans(textClip_) + static_cast<double>(p_.device()->height())) * work_cost::kClipSpan);
     p_.setClipRegion(textClip_, Qt::ReplaceClip);
 }
 
