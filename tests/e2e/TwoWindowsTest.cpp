@@ -197,8 +197,9 @@ TEST_P(TwoWindows, TheDialogAndItsPreviewComeUpAboveTheInfoWindow) {
 }
 
 // A box raised by a click into the main window while the info window is active gives the
-// keyboard, after OK, to the main window the user clicked into: a key typed then lands in the
-// field that had the focus there (Blau, emptied).
+// keyboard, after OK, to the main window the user clicked into, in the control that had it there:
+// the click was on Rot's arrow, which gave Rot the keyboard before it stepped, as the platform's
+// control does. Two Tabs from Rot reach Blau (emptied), where a 7 recolours the swatch.
 TEST_P(TwoWindows, AfterTheBoxTheKeyboardIsWhereTheUserClicked) {
     const std::string info = InfoWindow();
     ASSERT_FALSE(info.empty());
@@ -214,7 +215,7 @@ TEST_P(TwoWindows, AfterTheBoxTheKeyboardIsWhereTheUserClicked) {
     program->Do({"key", "Return"});
     EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(box); }));
     EXPECT_TRUE(Eventually([&] { return Active() == program->Window(); }));
-    program->Do({"key", "ctrl+a"});
+    program->Do({"key", "Tab", "Tab"});
     program->Do({"type", "7"});
     EXPECT_TRUE(Eventually([&] { return Pixel(program->Screenshot(), 50, 320) == 0x0007FFFE; }));
 }
