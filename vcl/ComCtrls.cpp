@@ -7,6 +7,7 @@
 
 #include "codes/IntegerText.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -192,6 +193,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Face());
         p.setPen(Qt::black);
+        p.setFont(FontThatFits());
         int x = 0;
         for (std::size_t i = 0; i < owner_->panels_.size(); ++i) {
             const bool last = i + 1 == owner_->panels_.size();
@@ -213,7 +215,22 @@ protected:
     }
 
 private:
+    // The panel's height is fixed by the window's layout: a desktop font taller than its inside
+    // is drawn smaller, at the largest size whose lines fit, so that no letter loses its top or
+    // its descenders. Worked out again only when the font or the height changes.
+    const QFont& FontThatFits() {
+        const int inside = height() - 5;  // the panels' bevels and margins
+        if (fittedFrom_ == font() && fittedInside_ == inside) return fitted_;
+        fittedFrom_ = fitted_ = font();
+        fittedInside_ = inside;
+        for (int pixels = QFontInfo(font()).pixelSize(); pixels > 1 && QFontMetrics(fitted_).height() > inside;)
+            fitted_.setPixelSize(--pixels);
+        return fitted_;
+    }
+
     TStatusBar* owner_;
+    QFont fittedFrom_, fitted_;
+    int fittedInside_ = -1;
 };
 
 TStatusBar::TStatusBar(TForm* owner) : TWinControl(owner, new StatusBarWidget(this)) {

@@ -151,11 +151,17 @@ TEST_F(MainWindow, TheStatusTextStaysInsideItsPanel) {
         int broken = 0;
         for (int x = 152; x < shot.width() - 4; ++x) broken += shot.pixel(x, edge) != light;
         EXPECT_EQ(broken, 0) << pixels << " pixels";
-        // The text still shows.
-        int ink = 0;
+        // The text still shows, whole: a font too tall for the panel is drawn smaller, so no
+        // tall letter reaches the first row inside the bevel, where its top would be cut.
+        int ink = 0, cut = 0;
         for (int y = 3; y < edge; ++y)
-            for (int x = 155; x < 260; ++x) ink += qGray(shot.pixel(x, y)) < 100;
+            for (int x = 155; x < 260; ++x) {
+                const bool dark = qGray(shot.pixel(x, y)) < 100;
+                ink += dark;
+                cut += dark && y == 3;
+            }
         EXPECT_GT(ink, 20) << pixels << " pixels";
+        EXPECT_EQ(cut, 0) << pixels << " pixels";
     }
     QApplication::setFont(before);
     QApplication::processEvents();
