@@ -43,10 +43,13 @@ const QImage& TJPEGImage::Bitmap() {
     return full_.Image();
 }
 
+bool TJPEGImage::Samples(const QSize& area) const {
+    return area.width() > 0 && area.height() > 0 &&
+           static_cast<long long>(area.width()) * area.height() < static_cast<long long>(Width()) * Height();
+}
+
 void TJPEGImage::DecodeAhead(const QSize& area) {
-    if (ahead_.valid() || decodeTried_ || data_.empty() || area.isEmpty() ||
-        static_cast<long long>(area.width()) * area.height() >= static_cast<long long>(Width()) * Height())
-        return;
+    if (ahead_.valid() || decodeTried_ || data_.empty() || !Samples(area)) return;
     aheadArea_ = area;
     ahead_ = std::async(std::launch::async, [this, area] { return DecodeOnItsMeter(area); });
 }
@@ -69,8 +72,7 @@ void TJPEGImage::TakeAhead(const QSize& area) {
 void TJPEGImage::Draw(QImage& surface, const TRect& dest, bool stretch) {
     const QSize area(dest.Right - dest.Left, dest.Bottom - dest.Top);
     if (ahead_.valid()) TakeAhead(stretch ? area : QSize());
-    const bool sample = stretch && full_.IsNull() && area.width() > 0 && area.height() > 0 &&
-                        static_cast<long long>(area.width()) * area.height() < static_cast<long long>(Width()) * Height();
+    const bool sample = stretch && full_.IsNull() && Samples(area);
     if (!sample) {
         DrawPixels(Bitmap(), surface, dest, stretch);
         return;

@@ -29,6 +29,8 @@ private:
     // Runs the decoder once; the first failure is raised, later calls return false.
     bool Decode(LeasedImage& target, const QSize& sampledTo);
     LeasedImage DecodeOnItsMeter(const QSize& sampledTo) const;
+    // Whether a stretched drawing over `area` keeps only the rows and columns it shows.
+    bool Samples(const QSize& area) const;
     const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(data_.data()); }
     std::string data_;
     JpegHeader header_;
