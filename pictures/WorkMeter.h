@@ -31,7 +31,7 @@ inline constexpr double kFont = 200'000;        // a font made and matched
 inline constexpr double kInflatedByte = 3;      // a byte inflated from compressed data
 inline constexpr double kRecord = 64;           // what any record costs, drawn or not
 inline constexpr double kClipSpan = 4;          // a span the toolkit builds for a clip region: a row of one of its rectangles, or a row of the surface
-inline constexpr double kJpegScanPixel = 1;     // a pixel one scan of a JPEG passes over, for each of its components
+inline constexpr double kJpegScanPixel = 0.25;  // a pixel one scan of a JPEG passes over, for each of its components
 inline constexpr double kJpegPixel = 8;         // a pixel a JPEG decoder puts out: transformed, upsampled, converted
 // What a JPEG picture's own decoding may take beside the meter: its pixels put out, and passed
 // over by as many scans as an ordinary progressive picture has.

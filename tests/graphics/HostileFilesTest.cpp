@@ -82,7 +82,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"frame.wmf", {"ok", "ok", "Out of memory"}},
         {"repeated-scans.jpg", {"ok", "ok", "ok"}},  // 20,000 scans of 64 x 64 pixels: the meter lets them pass
         {"scans-of-a-wide-picture.jpg", {"Out of memory"}},
-        {"scans-of-a-tall-picture.jpg", {"ok", "JPEG error #", "JPEG error #"}},
+        {"scans-of-a-tall-picture.jpg", {"ok", "ok", "ok"}},
         {"header-only.bmp", {"Stream read error"}},  // just within the budget: the missing data decides
         {"savedc.emf", {"ok", "ok", "ok"}},
         {"clip-pieces.emf", {"ok", "ok", "ok"}},
@@ -95,6 +95,8 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
         {"jpeg-scans-dibs.emf", {"ok", "ok", "ok"}},
         {"jpeg-scans-dibs.wmf", {"ok", "ok", "ok"}},
         {"jpeg-scans-patterns.emf", {"ok", "ok", "ok"}},
+        {"scans-refined-grey.jpg", {"ok", "ok", "ok"}},
+        {"jpeg-refined-dibs.emf", {"ok", "ok", "ok"}},
         {"srcinvert-dib.emf", {"ok", "ok", "ok"}},
         {"pattern-brushes.emf", {"ok", "ok", "ok"}},
         {"alphablend.emf", {"ok", "ok", "ok"}},
@@ -131,7 +133,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
     static const std::set<std::string> metered = {
         "polygons.emf", "rectangles.emf", "clip-pieces.emf", "jpeg-dibs.emf", "pattern-brushes.emf", "mono-pattern-fills.emf",
         "clip-xor.emf", "png-16-bit.ico", "png-16-bit-dib.emf", "meta-region.emf", "dashed-line.emf", "jpeg-scans-dibs.emf",
-        "jpeg-scans-dibs.wmf"};
+        "jpeg-scans-dibs.wmf", "jpeg-refined-dibs.emf"};
     EXPECT_EQ(outcome.areaMetered, metered.count(file.name) > 0) << file.name;
     const auto found = expected.find(file.name);
     ASSERT_NE(found, expected.end()) << file.name << ": " << outcome.load << " / " << outcome.area << " / " << outcome.full;

@@ -183,6 +183,42 @@ std::string SmallJpeg(bool progressive, bool subsampled) {
 }
 }  // namespace
 
+// A flat grey progressive JPEG of width x height in `scans` scans (at most 505): the DC scan,
+// then each AC coefficient on its own, its first scan for bit 7 and a refinement for every lower
+// bit. Every coefficient is zero, so a scan is one run of empty blocks: a few bytes each.
+std::string RefinedGreyJpeg(int width, int height, int scans) {
+    std::vector<jpeg_scan_info> script;
+    script.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    for (int k = 1; k <= 63 && static_cast<int>(script.size()) < scans; ++k)
+        for (int bit = 7; bit >= 0 && static_cast<int>(script.size()) < scans; --bit)
+            script.push_back({1, {0, 0, 0, 0}, k, k, bit == 7 ? 0 : bit + 1, bit});
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    c.scan_info = script.data();
+    c.num_scans = static_cast<int>(script.size());
+    jpeg_start_compress(&c, TRUE);
+    const std::vector<unsigned char> row(static_cast<std::size_t>(width), 128);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW r = const_cast<unsigned char*>(row.data());
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::string jpeg(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    jpeg_destroy_compress(&c);
+    return jpeg;
+}
+
 std::string HeaderOnlyJpeg(int width, int height) {
     std::string jpeg = SmallJpeg(false, true);
     PatchJpegSize(jpeg, width, height);
@@ -499,6 +535,15 @@ std::vector<HostileFile> HostileFiles() {
                          std::string r;
                          for (int i = 0; i < 40; ++i) r += WmfStretchDib(DibHeader(1448, 1448, 24, 4, jpeg.size()), jpeg, 1448, 1448);
                          return PlaceableMetafile(r);
+                     }, 500});
+    // A real progressive greyscale JPEG of n scans, each a few bytes: on its own and in 40
+    // bitmap records.
+    files.push_back({"scans-refined-grey.jpg", [](std::size_t n) { return RefinedGreyJpeg(1448, 1448, static_cast<int>(n)); }, 500});
+    files.push_back({"jpeg-refined-dibs.emf", [](std::size_t n) {
+                         const std::string jpeg = RefinedGreyJpeg(1448, 1448, static_cast<int>(n));
+                         std::string r;
+                         for (int i = 0; i < 40; ++i) r += StretchDIBits(DibHeader(1448, 1448, 24, 4, jpeg.size()), jpeg, 1448, 1448);
+                         return EnhancedMetafile(r, 40);
                      }, 500});
     files.push_back({"jpeg-scans-patterns.emf", [](std::size_t n) {
                          const std::string jpeg = ProgressiveJpeg(256, 256, static_cast<int>(n));

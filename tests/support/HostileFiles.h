@@ -42,3 +42,5 @@ std::string HeaderOnlyJpeg(int width, int height);
 // A progressive JPEG of `width` x `height` (as its header claims) whose last scan repeats
 // `repeats` more times; made from a 16 x 16 picture.
 std::string ProgressiveJpeg(int width, int height, int repeats, bool subsampled = false);
+// An honest progressive greyscale JPEG, flat grey, of `scans` scans of a few bytes each (up to 505).
+std::string RefinedGreyJpeg(int width, int height, int scans);
