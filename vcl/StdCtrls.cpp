@@ -73,8 +73,32 @@ window_font::Align TLabel::TextAlign() const {
     return Alignment == taCenter ? Align::Center : Alignment == taRightJustify ? Align::Right : Align::Left;
 }
 
+namespace {
+// What a label says aloud: its caption without the runs of hyphens or underscores that draw a
+// line ("Pigmento ------" says "Pigmento"; a caption that is only a line says nothing).
+AnsiString Spoken(const AnsiString& caption) {
+    const std::string& text = caption;
+    std::string spoken;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t run = i;
+        while (run < text.size() && (text[run] == '-' || text[run] == '_')) ++run;
+        if (run - i >= 3) {
+            i = run;
+            continue;
+        }
+        spoken.append(text, i, std::max<std::size_t>(run - i, 1));
+        i = std::max(run, i + 1);
+    }
+    const auto first = spoken.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return AnsiString(spoken.substr(first, spoken.find_last_not_of(' ') - first + 1));
+}
+}  // namespace
+
 AccessibleFacts TLabel::Accessible() const {
-    return {OnClick ? AccessibleFacts::Link : AccessibleFacts::Text, caption_, {}};
+    const AnsiString spoken = Spoken(caption_);
+    if (spoken.empty()) return {AccessibleFacts::None, {}, {}};
+    return {OnClick ? AccessibleFacts::Link : AccessibleFacts::Text, spoken, {}};
 }
 
 bool TLabel::SetProperty(const std::string& name, const std::string& value) {

@@ -106,6 +106,11 @@ TEST_F(Accessibility, TheInfoWindowsLabelsAndItsPressableLink) {
     QApplication::processEvents();
     const auto seen = Walk(Form2);
     for (const char* text : {"Version:", "1.0", "Autor:"}) EXPECT_NE(Find(seen, QAccessible::StaticText, text), nullptr) << text;
+    // The heading says its word without the line drawn after it; the divider, only a line,
+    // says nothing and is not there.
+    EXPECT_NE(Find(seen, QAccessible::StaticText, "Pigmento"), nullptr);
+    for (const QString& name : Names(seen, QAccessible::StaticText)) EXPECT_FALSE(name.contains("---")) << name.toStdString();
+    EXPECT_EQ(Names(seen, QAccessible::StaticText).size(), 5u);  // heading, two labels, two values
     const auto links = Names(seen, QAccessible::Link);
     ASSERT_EQ(links.size(), 1u);
     const Seen* link = Find(seen, QAccessible::Link, links[0]);
