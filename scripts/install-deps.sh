@@ -29,7 +29,7 @@ testing=(
   clang libclang-rt-dev
   googletest libgtest-dev libbenchmark-dev libx11-dev
   xauth xclip libjpeg-turbo-progs time
-  openbox weston qt6-wayland dbus-x11
+  openbox xfwm4 icewm fluxbox weston qt6-wayland dbus-x11
   wine64 gcc-mingw-w64-x86-64
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db bash-completion
 )

@@ -56,7 +56,6 @@ TApplication::TApplication() : title_(TitleFromProgramPath(seams::ProgramPath())
     // Every reported pointer position counts: a fast drag picks at each one.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     desktop_windows::FollowTheUsersInput();
-    desktop_windows::LastActive();
     SetSysColorSource(&DesktopSysColor);
     if (XpmData icon = FindIconResource("MAINICON")) QApplication::setWindowIcon(QIcon(QPixmap(icon)));
     // The desktop pairs windows with the entry pigmento.desktop (on Wayland through the app id;

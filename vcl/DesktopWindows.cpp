@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QShortcut>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -139,14 +141,16 @@ long StackingReads() {
     return stacking != nullptr ? stacking->Reads() : 0;
 }
 
-void OfferMoveAndCloseOnly(QWidget* window) {
+void OfferMoveAndCloseOnly(QWidget* window, bool resizable, bool icon) {
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr) return;
-    // The Motif hints: functions and decorations, each marked as given.
+    // The Motif hints: functions and decorations, each marked as given. A tool window shows no
+    // icon in its caption: the window menu's button is the icon where a window manager draws one.
     enum : uint32_t { kFunctions = 1, kDecorations = 2 };
-    enum : uint32_t { kFuncMove = 4, kFuncClose = 32 };
-    enum : uint32_t { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16 };
-    const uint32_t hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+    enum : uint32_t { kFuncResize = 2, kFuncMove = 4, kFuncClose = 32 };
+    enum : uint32_t { kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16 };
+    const uint32_t hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose | (resizable ? kFuncResize : 0u),
+                               kDecorBorder | kDecorTitle | (resizable ? kDecorResizeHandle : 0u) | (icon ? kDecorMenu : 0u), 0, 0};
     auto atom = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 15, "_MOTIF_WM_HINTS"), nullptr));
     if (!atom) return;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom->atom, atom->atom, 32, 5, hints);
@@ -189,6 +193,30 @@ void RequestActivation(xcb_connection_t* c, xcb_window_t w, xcb_window_t activeN
     e.data.data32[0] = 1;  // from an application
     e.data.data32[1] = XCB_CURRENT_TIME;
     e.data.data32[2] = activeNow;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+}
+
+// Whether the window manager keeps layers the older way (_WIN_LAYER of the GNOME hints, as
+// icewm and fluxbox do) and says so on the root.
+bool KeepsWinLayers(xcb_connection_t* c) {
+    const xcb_atom_t protocols = Atom(c, "_WIN_PROTOCOLS"), layer = Atom(c, "_WIN_LAYER");
+    if (protocols == XCB_NONE || layer == XCB_NONE) return false;
+    auto list = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, Root(c), protocols, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!list || list->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+    const int n = xcb_get_property_value_length(list.get()) / 4;
+    return std::find(atoms, atoms + n, layer) != atoms + n;
+}
+
+// Asks for a layer of the GNOME hints: 6 above ordinary windows, 4 among them.
+void RequestWinLayer(xcb_connection_t* c, xcb_window_t w, bool above) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = Atom(c, "_WIN_LAYER");
+    e.data.data32[0] = above ? 6 : 4;
+    e.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
 }
 
@@ -244,10 +272,46 @@ ActivationKept::~ActivationKept() {
     if (focus_ != nullptr) focus_->setFocus(Qt::OtherFocusReason);
 }
 
+void OpenAsSecondaryWindow(QWidget* window, bool resizable) {
+    // Set as the window is shown, once the toolkit has written its own hints and before the
+    // window manager takes the window.
+    class WhenShown : public QObject {
+    public:
+        WhenShown(QWidget* w, bool r) : QObject(w), resizable_(r) { w->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() != QEvent::Show) return false;
+            auto* w = static_cast<QWidget*>(watched);
+            QWidget* from = OpenedFrom();
+            if (from != nullptr && from->window() != w && from->window()->windowHandle() != nullptr && w->windowHandle() != nullptr)
+                w->windowHandle()->setTransientParent(from->window()->windowHandle());
+            OfferMoveAndCloseOnly(w, resizable_);
+            return false;
+        }
+
+    private:
+        bool resizable_;
+    };
+    if (window != nullptr) new WhenShown(window, resizable);
+}
+
 void KeepAboveWhileActive(QWidget* window) {
     KeepOnTop(window, QGuiApplication::applicationState() == Qt::ApplicationActive);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window,
                      [window](Qt::ApplicationState state) { KeepOnTop(window, state == Qt::ApplicationActive); });
+    // Asked again once the window is shown: fluxbox reads no state a window carries when it
+    // takes it.
+    class WhenShown : public QObject {
+    public:
+        explicit WhenShown(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() == QEvent::Show) {
+                auto* w = static_cast<QWidget*>(watched);
+                QTimer::singleShot(0, w, [w] { KeepOnTop(w, QGuiApplication::applicationState() == Qt::ApplicationActive); });
+            }
+            return false;
+        }
+    };
+    if (window != nullptr) new WhenShown(window);
 }
 
 void CloseWithAltF4(QWidget* window) {
@@ -257,15 +321,55 @@ void CloseWithAltF4(QWidget* window) {
 }
 
 void KeepOnTop(QWidget* window, bool above) {
-    if (window == nullptr || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == above) return;
-    Qt::WindowFlags flags = window->windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, above);
-    if (window->windowHandle() == nullptr) {
-        window->setWindowFlags(flags);
+    if (window == nullptr) return;
+    xcb_connection_t* c = Connection();
+    if (c == nullptr) {
+        // Another platform: the toolkit's flag is all there is.
+        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == above) return;
+        Qt::WindowFlags flags = window->windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, above);
+        if (window->windowHandle() == nullptr) window->setWindowFlags(flags);
+        else window->windowHandle()->setFlags(flags);
         return;
     }
-    window->overrideWindowFlags(flags);
-    window->windowHandle()->setFlags(flags);
+    // On X the state is asked of the window manager directly (EWMH), never through the
+    // toolkit's flag: every change of that flag makes the toolkit build a new native window at
+    // the next showing, which a window manager places anew (icewm by its frame's offset).
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE"), aboveAtom = Atom(c, "_NET_WM_STATE_ABOVE");
+    const bool layers = WindowManagerRuns(c) && KeepsWinLayers(c);
+    if (window->isVisible()) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = state;
+        e.data.data32[0] = above ? 1 : 0;  // add or remove
+        e.data.data32[1] = aboveAtom;
+        e.data.data32[3] = 1;  // from an application
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+        // icewm takes the state's "above" but not its removal, and keeps the window in its
+        // layer above other programs: where the window manager keeps layers, the layer is asked
+        // for too.
+        if (layers) RequestWinLayer(c, w, above);
+    } else {
+        // A window not shown carries the state itself, which the window manager reads when it
+        // takes the window; the toolkit adds its own states to it as it shows the window.
+        std::vector<xcb_atom_t> atoms;
+        if (auto now = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr));
+            now && now->format == 32) {
+            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(now.get()));
+            atoms.assign(a, a + xcb_get_property_value_length(now.get()) / 4);
+        }
+        atoms.erase(std::remove(atoms.begin(), atoms.end(), aboveAtom), atoms.end());
+        if (above) atoms.push_back(aboveAtom);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
+        if (layers) {
+            const uint32_t layer = above ? 6 : 4;
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_WIN_LAYER"), XCB_ATOM_CARDINAL, 32, 1, &layer);
+        }
+    }
+    xcb_flush(c);
 }
 
 bool Minimised(QWidget* window) {
@@ -290,21 +394,6 @@ bool Deiconify(QWidget* window) {
     RequestActivation(c, w, XCB_NONE);
     xcb_flush(c);
     return true;
-}
-
-QWidget* LastActive() {
-    static QPointer<QWidget> last;
-    static const bool following = [] {
-        // The window that has the keyboard: the toolkit's active window leaves tool windows out.
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focus) {
-            if (focus == nullptr) return;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->windowHandle() == focus && w->windowType() != Qt::Popup) last = w;
-        });
-        return true;
-    }();
-    (void)following;
-    return last;
 }
 
 void Activate(QWidget* window) {

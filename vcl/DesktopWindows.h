@@ -25,8 +25,13 @@ bool WindowPositionsKnown();
 long StackingReads();
 
 // A window of fixed size that may be moved and closed, nothing else: caption, border and the
-// close box; no resizing, minimising or maximising.
-void OfferMoveAndCloseOnly(QWidget* window);
+// close box; no resizing (unless `resizable`), minimising or maximising, and no icon unless
+// `icon` (a main window's).
+void OfferMoveAndCloseOnly(QWidget* window, bool resizable = false, bool icon = false);
+
+// A box or dialog as a secondary window of the window it was opened from: transient for it, and
+// with the caption of OfferMoveAndCloseOnly, from each showing on.
+void OpenAsSecondaryWindow(QWidget* window, bool resizable = false);
 
 // Gives the activation and the keyboard focus back, when it ends, to the window the modal window
 // was opened from (the one the user last pressed a key or button in) and to the widget that had
@@ -55,17 +60,14 @@ void KeepAboveWhileActive(QWidget* window);
 // never arrives and its close request does the same.
 void CloseWithAltF4(QWidget* window);
 
-// Keeps a window above all others or lets it go back among them, without hiding it: the flag is
-// changed on the window shown. Before the window is first shown, it is simply set.
+// Keeps a window above all others or lets it go back among them, without hiding it and on the
+// native window it has: asked of the window manager for a window shown, carried by the window
+// for its next showing otherwise.
 void KeepOnTop(QWidget* window, bool above);
 
 // Whether the window manager has minimised (iconified) the window; false where the window system
 // cannot tell.
 bool Minimised(QWidget* window);
-
-// The window of the program that was active last, menus aside; called once early, it starts
-// following.
-QWidget* LastActive();
 
 // Shows a window that the window manager has minimised (iconified) again and asks for it to be
 // activated; false when the window was not minimised, or the window system cannot tell.

@@ -186,6 +186,7 @@ void PicturePreviewPane::OpenPreviewWindow() {
     PreviewWindow window(*graphic_, failed_, this);
     desktop_windows::CloseWithAltF4(&window);
     desktop_windows::KeepAboveWhileActive(&window);
+    desktop_windows::OpenAsSecondaryWindow(&window);
     modal_loops::Starting();
     const desktop_windows::ActivationKept kept;
     window.exec();
@@ -195,6 +196,7 @@ bool TOpenPictureDialog::Execute() {
     QFileDialog dialog;
     desktop_windows::CloseWithAltF4(&dialog);
     desktop_windows::KeepAboveWhileActive(&dialog);
+    desktop_windows::OpenAsSecondaryWindow(&dialog, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name is taken as it stands

@@ -5,6 +5,7 @@
 #include "Forms.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -62,6 +63,18 @@ void FormWidget::showEvent(QShowEvent*) {
 // window's own events are taken here first, so that the form sees each one, as it would
 // have without the box.
 bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
+    // Closing an owned window (its close box, Alt+F4, close()) hides it. The toolkit would
+    // destroy its native window as well and make a new one at the next showing, which a window
+    // manager places anew (icewm by its frame's offset, every time): the form keeps one window
+    // for its whole life.
+    // (A window already hidden closes as usual: the toolkit closes every window as the program
+    // ends, and asks again until each one has.)
+    if (watched == windowHandle() && e->type() == QEvent::Close && form_->owner_ != nullptr && isVisible()) {
+        QCloseEvent closing;
+        closeEvent(&closing);
+        hide();
+        return true;
+    }
     if (watched != windowHandle() || !leftHeld_) return QWidget::eventFilter(watched, e);
     if (e->type() != QEvent::MouseMove && e->type() != QEvent::MouseButtonRelease) return false;
     auto* m = static_cast<QMouseEvent*>(e);
@@ -88,7 +101,11 @@ void FormWidget::hideEvent(QHideEvent*) { form_->centring_ = false; }
 // A user move ends the centring: nothing may pull the window back.
 bool FormWidget::event(QEvent* e) {
     if (e->type() == QEvent::NonClientAreaMouseButtonPress) form_->centring_ = false;
-    if (e->type() == QEvent::WindowStateChange && isMinimized()) form_->Minimised();
+    if (e->type() == QEvent::WindowStateChange) {
+        const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState().testFlag(Qt::WindowMinimized);
+        if (isMinimized() && !was) form_->Minimised();
+        if (!isMinimized() && was && isVisible()) form_->Restored();
+    }
     return QWidget::event(e);
 }
 

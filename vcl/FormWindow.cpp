@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 void TForm::SetClientSize(int width, int height) {
     clientWidth_ = width;
@@ -35,8 +36,11 @@ void TForm::MoveTo(int left, int top) { widget_->move(left, top); }
 void TForm::ApplyWindowKind() {
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     flags |= (toolWindow_ && owner_ != nullptr) ? Qt::Tool : Qt::Window;
-    if (stayOnTop_ && QGuiApplication::applicationState() == Qt::ApplicationActive) flags |= Qt::WindowStaysOnTopHint;
-    if (widget_->windowFlags() != flags) widget_->setWindowFlags(flags);
+    // The kind is set once: new flags make the toolkit build a new native window, which a window
+    // manager places anew. Stay-on-top is a state of the window it has.
+    const Qt::WindowFlags now = widget_->windowFlags();
+    if ((now & ~Qt::WindowStaysOnTopHint) != flags) widget_->setWindowFlags(flags | (now & Qt::WindowStaysOnTopHint));
+    if (stayOnTop_) desktop_windows::KeepOnTop(widget_, QGuiApplication::applicationState() == Qt::ApplicationActive);
     if (owner_ != nullptr) {
         widget_->winId();  // the native window, to name its owner
         owner_->widget_->winId();
@@ -44,19 +48,30 @@ void TForm::ApplyWindowKind() {
     }
 }
 
-// A window manager may minimise an owned window that offers no minimising (openbox keeps the
-// button for the info window) and its owner with it, and without a task bar nothing would bring
-// either back. Minimising it closes it, as its close box does, and the owner comes back by
-// itself. The window manager minimises the owner first also where the user minimised the owner,
-// whose owned window then only follows: which of the two the user minimised is the one that was
-// active.
+// Minimising, however it is asked for (a caption button, a task bar, a pager, a key of the
+// window manager): the owned windows go with their owner, hidden, not closed, and come back when
+// it does. A window manager may also minimise an owned window alone, whatever its hints say
+// (openbox keeps the button for the info window), or before its owner: the owner is then
+// minimised too, so that the owner's task-bar entry brings both back and nothing is stranded.
 void TForm::Minimised() {
-    if (owner_ == nullptr || desktop_windows::LastActive() != widget_) return;
-    QWidget* owner = owner_->widget_;
+    if (owner_ == nullptr) {
+        for (TForm* f : owned_)
+            if (f->widget_->isVisible()) f->GoWithOwner();
+        return;
+    }
+    GoWithOwner();
+    if (!owner_->widget_->isMinimized()) owner_->widget_->showMinimized();
+}
+
+void TForm::GoWithOwner() {
+    goneWithOwner_ = true;
     widget_->hide();
     widget_->overrideWindowState(widget_->windowState() & ~Qt::WindowMinimized);
-    if (OnClosed) OnClosed();
-    for (int ms : {0, 100, 300, 700}) QTimer::singleShot(ms, owner, [owner] { desktop_windows::Deiconify(owner); });
+}
+
+void TForm::Restored() {
+    for (TForm* f : owned_)
+        if (std::exchange(f->goneWithOwner_, false)) f->Show();
 }
 
 void TForm::ApplicationActivated(bool active) {
@@ -64,7 +79,7 @@ void TForm::ApplicationActivated(bool active) {
     // A window manager keeps an owned window above its owner, so without the flag it sits
     // directly above the main window.
     desktop_windows::KeepOnTop(widget_, active);
-    if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_);
+    if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_, false, owner_ == nullptr);
 }
 
 void TForm::CentreOnScreen() {
@@ -98,7 +113,10 @@ void TForm::Show() {
     // the caption says.
     if (owner_ == nullptr && Application != nullptr) desktop_windows::SetIconName(widget_, ToQString(Application->Title()));
     widget_->show();
-    if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_);
+    if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_, false, owner_ == nullptr);
+    // Asked again of the window manager now that the window is shown: fluxbox reads no state a
+    // window carries when it takes it.
+    if (stayOnTop_) desktop_windows::KeepOnTop(widget_, QGuiApplication::applicationState() == Qt::ApplicationActive);
     FrameChanged();
 }
 

@@ -13,7 +13,15 @@ TForm::TForm()
       content_(std::make_unique<Content>(*this)),
       surface_(std::make_unique<::ClientSurface>(*content_)) {}
 
+void TForm::SetOwnerForm(TForm* owner) {
+    if (owner_ != nullptr) std::erase(owner_->owned_, this);
+    owner_ = owner;
+    if (owner_ != nullptr) owner_->owned_.push_back(this);
+}
+
 TForm::~TForm() {
+    SetOwnerForm(nullptr);
+    for (TForm* f : owned_) f->owner_ = nullptr;
     // Later components may refer to earlier ones (a spinner to its field): last created goes first.
     while (!components_.empty()) components_.pop_back();
     delete widget_;

@@ -110,13 +110,14 @@ public:
     void Hide();
     // The window a secondary form belongs to (the application's main form): the secondary form
     // stays above it, has no task-bar entry of its own, and hands the activation back on closing.
-    void SetOwnerForm(TForm* owner) { owner_ = owner; }
+    void SetOwnerForm(TForm* owner);
     TForm* OwnerForm() const { return owner_; }
     // Whether the program is the active application; a stay-on-top form lies above other
     // programs' windows only while it is.
     void ApplicationActivated(bool active);
-    // The window manager has minimised the window.
+    // The window manager has minimised the window, or brought it back.
     void Minimised();
+    void Restored();
     void Close();
     void BringToFront();
     bool Showing() const;
@@ -164,6 +165,8 @@ private:
     bool toolWindow_ = false;
     bool stayOnTop_ = false;
     TForm* owner_ = nullptr;
+    std::vector<TForm*> owned_;   // the forms this one owns
+    bool goneWithOwner_ = false;  // hidden while its owner is minimised, to come back with it
     // Centred on the first showing; done again while the frame the window manager adds is still
     // arriving, until the outer size is the one the centring used.
     bool centring_ = false;
@@ -171,6 +174,7 @@ private:
     void CentreOnScreen();
     void FrameChanged();
     void ApplyWindowKind();
+    void GoWithOwner();
     QPoint lastMouse_{-1, -1};  // client position of the last mouse event
     bool selfCaptured_ = false;            // a left press on the background holds the mouse
     TControl* rightPressedOn_ = nullptr;   // where the right button went down, if it has a popup

@@ -71,6 +71,7 @@ int PlatformMessageBox(const AnsiString& text, const AnsiString& caption, int fl
         grid->addItem(new QSpacerItem(std::min(captionWidth, width), 0), grid->rowCount(), 0, 1, grid->columnCount());
     // Above every window of the program, stay-on-top ones included, while the program is active.
     desktop_windows::KeepAboveWhileActive(&box);
+    desktop_windows::OpenAsSecondaryWindow(&box);
     box.exec();
     return IDOK;
 }

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -27,7 +28,9 @@ extern char** environ;
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
+// Starts a program with DISPLAY set; with `ownGroup`, in a process group of its own, which
+// Ends then ends with everything the program started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, bool ownGroup = false) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
         if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0 &&
@@ -43,8 +46,15 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
     return pid;
@@ -53,6 +63,22 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
 void End(pid_t pid, int signal) {
     if (pid <= 0) return;
     kill(pid, signal);
+    waitpid(pid, nullptr, 0);
+}
+
+// Ends a process group started with Spawn(..., true): `signal` first, then, for whatever is left
+// a second later (a window manager waiting for a child of its own), SIGKILL.
+void EndGroup(pid_t pid, int signal) {
+    if (pid <= 0) return;
+    kill(-pid, signal);
+    for (int i = 0; i < 20; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            kill(-pid, SIGKILL);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
@@ -76,6 +102,17 @@ std::string AfterEquals(const std::string& out) {
 }
 
 }  // namespace
+
+const char* NameOf(WindowManager wm) {
+    switch (wm) {
+        case WindowManager::Openbox: return "openbox";
+        case WindowManager::Xfwm4: return "xfwm4";
+        case WindowManager::Icewm: return "icewm";
+        case WindowManager::Fluxbox: return "fluxbox";
+        case WindowManager::None: break;
+    }
+    return "none";
+}
 
 std::vector<long> NumbersIn(const std::string& text) {
     std::vector<long> numbers;
@@ -116,39 +153,72 @@ VirtualDesktop::VirtualDesktop(WindowManager wm) {
         if (!up) Pause(100);
     }
     if (!up) throw std::runtime_error("Xvfb did not start on " + display_);
-    if (wm == WindowManager::Openbox) {
-        // openbox's own settings but for its animation of minimising and restoring: while it
-        // plays, openbox holds the pointer and a click is lost, so a test that clicks right after
-        // a restore would depend on how long the machine takes to play it.
-        std::vector<std::string> command = {"openbox", "--sm-disable"};
-        std::ifstream defaults("/etc/xdg/openbox/rc.xml");
-        if (defaults) {
-            std::string rc((std::istreambuf_iterator<char>(defaults)), std::istreambuf_iterator<char>());
-            const std::string animated = "<animateIconify>yes</animateIconify>";
-            if (const std::size_t at = rc.find(animated); at != std::string::npos) rc.replace(at, animated.size(), "<animateIconify>no</animateIconify>");
-            config_ = (std::filesystem::temp_directory_path() / ("pigmento-openbox" + display_.substr(1) + ".xml")).string();
-            std::ofstream(config_) << rc;
-            command.insert(command.end(), {"--config-file", config_});
-        }
-        // The window manager is ready once it names its check window on the root. On a busy
-        // machine it may take a while, or give up on its first start: it gets a second one.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (wm_ > 0) End(wm_, SIGKILL);
-            wm_ = Spawn(command, display_);
-            for (int i = 0; i < 150; ++i) {
-                if (On(display_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos) return;
-                Pause(100);
+    if (wm == WindowManager::None) return;
+    kind_ = wm;
+    // Each window manager gets a home of its own, so that none reads or writes the user's
+    // settings, and no session bus but its own.
+    home_ = (std::filesystem::temp_directory_path() / ("pigmento-wm" + display_.substr(1))).string();
+    std::filesystem::create_directories(home_);
+    std::vector<std::string> command = {"env", "HOME=" + home_, "XDG_CONFIG_HOME=" + home_ + "/.config", "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    switch (wm) {
+        case WindowManager::Openbox: {
+            // openbox's own settings but for its animation of minimising and restoring: while it
+            // plays, openbox holds the pointer and a click is lost, so a test that clicks right
+            // after a restore would depend on how long the machine takes to play it.
+            command.insert(command.end(), {"openbox", "--sm-disable"});
+            std::ifstream defaults("/etc/xdg/openbox/rc.xml");
+            if (defaults) {
+                std::string rc((std::istreambuf_iterator<char>(defaults)), std::istreambuf_iterator<char>());
+                const std::string animated = "<animateIconify>yes</animateIconify>";
+                if (const std::size_t at = rc.find(animated); at != std::string::npos) rc.replace(at, animated.size(), "<animateIconify>no</animateIconify>");
+                std::ofstream(home_ + "/rc.xml") << rc;
+                command.insert(command.end(), {"--config-file", home_ + "/rc.xml"});
             }
+            break;
         }
-        throw std::runtime_error("openbox did not start on " + display_);
+        case WindowManager::Xfwm4:
+            // xfwm4 reads its settings from the settings daemon, over a session bus of its own.
+            command.insert(command.end(), {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"});
+            break;
+        case WindowManager::Icewm:
+            // icewm alone, with its task bar, as its session starts it, without the helpers.
+            command.insert(command.end(), {"icewm", "--replace"});
+            break;
+        case WindowManager::Fluxbox:
+            // Without a wallpaper: Debian's style sets one through a helper that puts up a
+            // message window of its own where it cannot.
+            std::filesystem::create_directories(home_ + "/.fluxbox");
+            std::ofstream(home_ + "/.fluxbox/overlay") << "background: none\n";
+            std::ofstream(home_ + "/.fluxbox/init") << "session.styleOverlay: " << home_ << "/.fluxbox/overlay\n";
+            command.insert(command.end(), {"fluxbox", "-no-slit"});
+            break;
+        case WindowManager::None: break;
     }
+    // The window manager is ready once it names its check window on the root. On a busy
+    // machine it may take a while, or give up on its first start: it gets a second one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (wm_ > 0) EndGroup(wm_, SIGKILL);
+        wm_ = Spawn(command, display_, true);
+        for (int i = 0; i < 150; ++i) {
+            if (On(display_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos) {
+                // Some publish the check window before they manage the windows already there.
+                Pause(300);
+                return;
+            }
+            Pause(100);
+        }
+    }
+    throw std::runtime_error(std::string(NameOf(wm)) + " did not start on " + display_);
 }
 
 VirtualDesktop::~VirtualDesktop() {
     for (pid_t pid : others_) End(pid, SIGKILL);
-    End(wm_, SIGTERM);
+    EndGroup(wm_, SIGTERM);
     End(server_, SIGTERM);
-    if (!config_.empty()) std::remove(config_.c_str());
+    if (!home_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
 }
 
 pid_t VirtualDesktop::Start(const std::vector<std::string>& argv) {
@@ -205,20 +275,39 @@ bool VirtualDesktop::Viewable(const std::string& window) const {
 }
 
 std::vector<std::string> VirtualDesktop::Stacking() const {
+    // The server's own order of the root's children, bottom first. Under a window manager each
+    // client window sits in a frame of its own, a child of the root: the clients are ordered by
+    // their frames. (A window manager's _NET_CLIENT_LIST_STACKING need not follow its layers:
+    // icewm's does not.)
     std::vector<std::string> ids;
-    if (HasWindowManager()) {
-        for (long id : NumbersIn(Property({}, "_NET_CLIENT_LIST_STACKING"))) ids.push_back(std::to_string(id));
-        return ids;
-    }
+    std::vector<long> clients;
+    if (HasWindowManager()) clients = NumbersIn(Property({}, "_NET_CLIENT_LIST"));
     xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
     if (xcb_connection_has_error(c) == 0) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto topLevel = [&](xcb_window_t w) {
+            for (int depth = 0; depth < 16; ++depth) {
+                xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+                if (t == nullptr) return w;
+                const xcb_window_t parent = t->parent;
+                std::free(t);
+                if (parent == root || parent == XCB_NONE) return w;
+                w = parent;
+            }
+            return w;
+        };
+        std::map<xcb_window_t, std::vector<long>> framed;
+        for (long client : clients) framed[topLevel(static_cast<xcb_window_t>(client))].push_back(client);
         if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
             const xcb_window_t* children = xcb_query_tree_children(tree);
             for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
                 xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-                if (a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE) ids.push_back(std::to_string(children[i]));
+                const bool viewable = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
                 std::free(a);
+                if (!viewable) continue;
+                if (!HasWindowManager()) ids.push_back(std::to_string(children[i]));
+                else if (const auto found = framed.find(children[i]); found != framed.end())
+                    for (long client : found->second) ids.push_back(std::to_string(client));
             }
             std::free(tree);
         }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A real X server (Xvfb), with or without a window manager (openbox), and the built program in
+// A real X server (Xvfb), with or without a window manager, and the built program in
 // it, driven with xdotool; results come back through the clipboard (xclip), the server's window
 // properties (xprop) and screenshots.
 #include <QImage>
 #include <QRect>
 
+#include <array>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -14,8 +15,15 @@
 
 #include <sys/types.h>
 
-enum class WindowManager { None, Openbox };
-inline void PrintTo(WindowManager wm, std::ostream* os) { *os << (wm == WindowManager::Openbox ? "openbox" : "no window manager"); }
+// The window managers the tests run under, each as Debian ships it, with its own frames, stacking
+// and focus rules.
+enum class WindowManager { None, Openbox, Xfwm4, Icewm, Fluxbox };
+// Its command's name ("openbox"), or "none".
+const char* NameOf(WindowManager wm);
+inline void PrintTo(WindowManager wm, std::ostream* os) { *os << (wm == WindowManager::None ? "no window manager" : NameOf(wm)); }
+// The set-ups every end-to-end test runs in. fluxbox is left out: it centres the info window's
+// first showing by its client area, which the program does not mend yet.
+inline constexpr std::array kEveryDesktop = {WindowManager::None, WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Icewm};
 
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
@@ -27,6 +35,7 @@ public:
     ~VirtualDesktop();
     const std::string& Display() const { return display_; }
     bool HasWindowManager() const { return wm_ > 0; }
+    WindowManager Manager() const { return kind_; }
 
     // Starts another program on this desktop; it ends with the desktop or with Stop.
     pid_t Start(const std::vector<std::string>& argv);
@@ -45,9 +54,9 @@ public:
     // Everything xprop prints of a property.
     std::string Xprop(const std::string& window, const std::string& name) const;
     bool Viewable(const std::string& window) const;
-    // The stacking order of the desktop's windows, bottom first: the window manager's list of its
-    // windows, or the server's top-level windows (the viewable ones) where none runs. And the
-    // window manager's active window.
+    // The stacking order of the desktop's windows, bottom first, as the server has it: the window
+    // manager's client windows (the viewable ones) by their frames, or the server's top-level
+    // windows where none runs. And the window manager's active window.
     std::vector<std::string> Stacking() const;
     std::string ActiveWindow() const;
     // The window that has the keyboard focus, as the server says (also without a window manager).
@@ -61,7 +70,8 @@ private:
     std::string display_;
     pid_t server_ = -1;
     pid_t wm_ = -1;
-    std::string config_;  // the window manager's settings, when written for this desktop
+    WindowManager kind_ = WindowManager::None;
+    std::string home_;  // the window manager's home folder, with its settings, made for this desktop
     std::vector<pid_t> others_;
 };
 

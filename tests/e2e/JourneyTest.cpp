@@ -290,7 +290,7 @@ TEST_P(Journey, TheRealProgramLivesThroughRandomActionsAndItsBoxes) {
         for (std::string item; std::getline(in, item, ',');)
             if (!item.empty()) seeds.push_back(static_cast<unsigned>(std::stoul(item)));
     }
-    if (seeds.empty()) seeds = {GetParam() == WindowManager::Openbox ? 11u : 12u};
+    if (seeds.empty()) seeds = {GetParam() == WindowManager::None ? 12u : 10u + static_cast<unsigned>(GetParam())};
     const char* stepsText = std::getenv("PIGMENTO_E2E_JOURNEY_STEPS");
     const int steps = stepsText != nullptr ? std::atoi(stepsText) : 15;
     for (unsigned seed : seeds) {
@@ -318,6 +318,6 @@ TEST_P(Journey, TheRealProgramLivesThroughRandomActionsAndItsBoxes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, Journey, ::testing::Values(WindowManager::None, WindowManager::Openbox), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktop, Journey, ::testing::ValuesIn(kEveryDesktop), DesktopName);
 
 }  // namespace

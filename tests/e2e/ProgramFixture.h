@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-// Every test runs on a fresh desktop without a window manager and on one with openbox, which
-// draws frames, stacks windows and moves the activation.
+// Every test runs on a fresh desktop without a window manager and on one with each window manager
+// of kEveryDesktop, which draw frames, stack windows and move the activation each in its own way.
 class Program : public ::testing::TestWithParam<WindowManager> {
 protected:
     void SetUp() override {
@@ -23,7 +24,7 @@ protected:
         desktop.reset();
     }
     std::string Shot(const char* name) const {
-        return std::string(E2E_OUTPUT_DIR "/") + name + (GetParam() == WindowManager::Openbox ? "-openbox" : "") + ".png";
+        return std::string(E2E_OUTPUT_DIR "/") + name + (GetParam() == WindowManager::None ? "" : std::string("-") + NameOf(GetParam())) + ".png";
     }
 
     // Colour of a client pixel on the screenshot as 0x00BBGGRR.
@@ -63,5 +64,8 @@ protected:
 };
 
 inline std::string DesktopName(const ::testing::TestParamInfo<WindowManager>& p) {
-    return p.param == WindowManager::Openbox ? "Openbox" : "NoWindowManager";
+    if (p.param == WindowManager::None) return "NoWindowManager";
+    std::string name = NameOf(p.param);
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Desktop, Program, ::testing::Values(WindowManager::None, WindowManager::Openbox), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktop, Program, ::testing::ValuesIn(kEveryDesktop), DesktopName);
 
 TEST_P(Program, ShowsTheMainWindowCentredAndEndsWithBeenden) {
     const QImage shot = program->Screenshot(Shot("main-window"));
@@ -147,8 +147,9 @@ TEST_P(Program, ThePictureUnderTheInfoWindowPicksTheInvalidValue) {
     EXPECT_EQ(NumbersIn(desktop->Property(info, "WM_TRANSIENT_FOR")), std::vector<long>{std::stol(program->Window())});
     EXPECT_NE(desktop->Property(info, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos);
     for (const std::string& w : {program->Window(), info}) {
-        // Move and close only, at a fixed size: the Motif functions and the size hints.
-        EXPECT_EQ(NumbersIn(desktop->Property(w, "_MOTIF_WM_HINTS")), (std::vector<long>{3, 0x24, 0x1A, 0, 0})) << w;
+        // Move and close only, at a fixed size: the Motif functions and the size hints. The
+        // info window, a tool window, has no window menu, whose button is the icon.
+        EXPECT_EQ(NumbersIn(desktop->Property(w, "_MOTIF_WM_HINTS")), (std::vector<long>{3, 0x24, w == info ? 0x0A : 0x1A, 0, 0})) << w;
         const std::string sizes = desktop->Xprop(w, "WM_NORMAL_HINTS");
         const auto at = sizes.find("minimum size");
         ASSERT_NE(at, std::string::npos) << sizes;
@@ -196,43 +197,55 @@ TEST_P(Program, AnotherProgramsWindowOverThePictureHidesItFromThePick) {
     EXPECT_EQ(Pixel(shot, 50, 320), Pixel(shot, target.x(), target.y()));  // the swatch shows the picture's colour there
 }
 
-// A window manager may minimise the info window though its hints offer no minimising (openbox
-// keeps the button, and minimises the main window with it): that closes the info window, the main
-// window comes back, and "? Info ?" brings the info window back, in front and active. And the info window follows the
-// main window when that is minimised and restored, as an owned window does.
-TEST_P(Program, AMinimisedInfoWindowComesBackAndFollowsTheMainWindow) {
+// Minimising, however it is asked for and whichever window was active, takes both windows and
+// brings both back: the info window is hidden with the main window, never closed, and keeps its
+// native window. A window manager may minimise the info window though its hints offer no
+// minimising (openbox keeps the button): the main window goes with it, and its task-bar entry
+// brings both back. Where a window manager follows the hints and offers no minimising (icewm),
+// nothing changes.
+TEST_P(Program, MinimisingTakesBothWindowsAndBringsBothBack) {
     if (!desktop->HasWindowManager()) GTEST_SKIP() << "minimising is the window manager's";
     const std::string info = InfoWindow();
     ASSERT_FALSE(info.empty());
-    ASSERT_TRUE(Eventually([&] { return desktop->Viewable(info); }));
-    ASSERT_TRUE(Eventually([&] { return desktop->ActiveWindow() == info; }));
-    program->Do({"windowminimize", info});
-    ASSERT_TRUE(Eventually([&] { return !desktop->Viewable(info); }));
-    // openbox minimises an owned window together with its owner: the info window closes, and the
-    // main window, which nothing would bring back without a task bar, comes back by itself,
-    // active. The click comes once it is, as a user's would, so that the two activations do not cross.
-    ASSERT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()) && desktop->ActiveWindow() == program->Window(); }));
-    program->Do({"sleep", "1"});
-    ASSERT_TRUE(desktop->Viewable(program->Window()));
-    program->ClickClient(456 + 37, 280 + 12);  // "? Info ?"
-    EXPECT_TRUE(Eventually([&] { return desktop->Viewable(info); }));
-    EXPECT_TRUE(Eventually([&] { return desktop->ActiveWindow() == info; }));
-    EXPECT_EQ(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN"), std::string::npos);
-
-    // The user minimises the main window, working in it.
-    program->ClickClient(446, 300);
-    ASSERT_TRUE(Eventually([&] { return desktop->ActiveWindow() == program->Window(); }));
-    program->Do({"windowminimize", program->Window()});
-    EXPECT_TRUE(Eventually([&] { return !desktop->Viewable(program->Window()) && !desktop->Viewable(info); }));
-    program->Do({"sleep", "1"});
-    EXPECT_FALSE(desktop->Viewable(program->Window()));
-    program->Do({"windowactivate", program->Window()});
-    EXPECT_TRUE(Eventually([&] { return desktop->Viewable(program->Window()) && desktop->Viewable(info); }));
+    ASSERT_TRUE(Eventually([&] { return desktop->Viewable(info) && desktop->ActiveWindow() == info; }));
+    auto offers = [&](const std::string& window) {
+        return desktop->Property(window, "_NET_WM_ALLOWED_ACTIONS").find("_NET_WM_ACTION_MINIMIZE") != std::string::npos;
+    };
+    auto both = [&] { return desktop->Viewable(program->Window()) && desktop->Viewable(info); };
+    auto neither = [&] { return !desktop->Viewable(program->Window()) && !desktop->Viewable(info); };
+    struct Case {
+        const char* what;
+        bool infoActive, minimiseInfo;
+    };
+    for (const Case& c : {Case{"the main window, the info window active", true, false}, Case{"the main window, active itself", false, false},
+                          Case{"the info window", true, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.infoActive)
+            program->Do({"windowactivate", "--sync", info});
+        else
+            program->ClickClient(446, 300);
+        ASSERT_TRUE(Eventually([&] { return desktop->ActiveWindow() == (c.infoActive ? info : program->Window()); }));
+        const std::string asked = c.minimiseInfo ? info : program->Window();
+        const bool offered = offers(asked);
+        program->Do({"windowminimize", asked});
+        program->Do({"sleep", "1"});
+        if (!offered && desktop->Viewable(asked)) {
+            EXPECT_TRUE(both());
+            continue;
+        }
+        EXPECT_TRUE(Eventually(neither));
+        program->Do({"sleep", "0.5"});
+        EXPECT_TRUE(neither()) << "a window came back by itself";
+        program->Do({"windowactivate", program->Window()});  // as the task bar's entry does
+        EXPECT_TRUE(Eventually(both));
+        EXPECT_EQ(desktop->Windows("Info"), std::vector<std::string>{info}) << "the info window was made anew";
+        EXPECT_EQ(desktop->Property(info, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN"), std::string::npos);
+    }
     program->Screenshot(Shot("info-restored"));
 }
 
 // Alt+F4 closes the active window of the program: the info window hides, the main window ends
-// the program. Under openbox the window manager takes the key; without one the program does.
+// the program. Under a window manager the window manager takes the key; without one the program does.
 TEST_P(Program, AltF4HidesTheInfoWindowThenEndsTheProgram) {
     const std::string info = InfoWindow();
     ASSERT_FALSE(info.empty());

@@ -93,7 +93,7 @@ private:
     std::vector<std::string> files_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Desktop, TwoWindows, ::testing::Values(WindowManager::None, WindowManager::Openbox), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktop, TwoWindows, ::testing::ValuesIn(kEveryDesktop), DesktopName);
 
 // A move over the picture gives the code field the focus and makes the main window active, also
 // when the info window has just been clicked: typing then goes to the code field.

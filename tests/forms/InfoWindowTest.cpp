@@ -40,38 +40,37 @@ TEST_F(InfoWindow, InfoTwiceGivesOneWindowCentredThenWhereTheUserLeftIt) {
     EXPECT_EQ(InfoWindows(), 1);
 }
 
-// A window manager may minimise the info window against its hints, with the main window (as
-// openbox does when the main window is minimised): "? Info ?" shows it again.
-TEST_F(InfoWindow, InfoRestoresAMinimisedInfoWindow) {
+// Minimising takes both windows and brings both back, whichever was minimised: the info window
+// is hidden with the main window, not closed, and shows again when the main window does, as the
+// one window it was.
+TEST_F(InfoWindow, MinimisingEitherWindowTakesBothAndTheMainWindowBringsBothBack) {
     ActivateForm(Form1);
     Form1->Button2->Click();
     QApplication::processEvents();
-    ActivateForm(Form1);
-    Form2->ClientWidget()->showMinimized();
-    QApplication::processEvents();
-    ASSERT_TRUE(Form2->ClientWidget()->isMinimized());
-    QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
+    int closed = 0;
+    const auto onClosed = Form2->OnClosed;
+    Form2->OnClosed = [&] {
+        ++closed;
+        if (onClosed) onClosed();
+    };
+    QWidget* const info = Form2->ClientWidget();
+    for (QWidget* minimised : {Form1->ClientWidget(), info}) {
+        SCOPED_TRACE(minimised == info ? "the info window" : "the main window");
+        minimised->showMinimized();
+        QApplication::processEvents();
+        EXPECT_FALSE(Form2->Showing());
+        EXPECT_TRUE(Form1->ClientWidget()->isMinimized());
+        Form1->ClientWidget()->showNormal();  // as the task bar's entry does
+        QApplication::processEvents();
+        EXPECT_TRUE(Form2->Showing());
+        EXPECT_FALSE(info->isMinimized());
+        EXPECT_EQ(Form2->ClientWidget(), info);
+        EXPECT_EQ(InfoWindows(), 1);
+    }
+    EXPECT_EQ(closed, 0);
+    Form1->Button2->Click();
     QApplication::processEvents();
     EXPECT_TRUE(Form2->Showing());
-    EXPECT_FALSE(Form2->ClientWidget()->isMinimized());
-    EXPECT_EQ(InfoWindows(), 1);
-}
-
-// The info window minimised while it is the active window closes instead, as its close box
-// does: no minimised window is left that only a task bar could bring back.
-TEST_F(InfoWindow, MinimisingTheActiveInfoWindowClosesIt) {
-    ActivateForm(Form1);
-    Form1->Button2->Click();
-    QApplication::processEvents();
-    ActivateForm(Form2);
-    Form2->ClientWidget()->showMinimized();
-    QApplication::processEvents();
-    EXPECT_FALSE(Form2->Showing());
-    EXPECT_FALSE(Form1->ClientWidget()->isMinimized());
-    Form1->Button2->Click();
-    QApplication::processEvents();
-    EXPECT_TRUE(Form2->Showing());
-    EXPECT_FALSE(Form2->ClientWidget()->isMinimized());
     EXPECT_EQ(InfoWindows(), 1);
 }
 
