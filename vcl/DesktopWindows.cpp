@@ -15,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -182,18 +183,21 @@ bool WindowManagerRuns(xcb_connection_t* c) {
     return child != XCB_NONE && WindowProperty(c, child, check) == child;
 }
 
-// Asks the window manager to activate `w`, as an application does (EWMH), naming the window of
-// ours that is active now.
-void RequestActivation(xcb_connection_t* c, xcb_window_t w, xcb_window_t activeNow) {
+// A request about window `w` to the window manager: a client message of `type` to the root.
+void AskWindowManager(xcb_connection_t* c, xcb_window_t w, const char* type, std::array<uint32_t, 5> data) {
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
     e.window = w;
-    e.type = Atom(c, "_NET_ACTIVE_WINDOW");
-    e.data.data32[0] = 1;  // from an application
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    e.data.data32[2] = activeNow;
+    e.type = Atom(c, type);
+    std::copy(data.begin(), data.end(), e.data.data32);
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+}
+
+// Asks the window manager to activate `w`, as an application does (EWMH), naming the window of
+// ours that is active now.
+void RequestActivation(xcb_connection_t* c, xcb_window_t w, xcb_window_t activeNow) {
+    AskWindowManager(c, w, "_NET_ACTIVE_WINDOW", {1, XCB_CURRENT_TIME, activeNow});  // 1: from an application
 }
 
 // Whether the window manager keeps layers the older way (_WIN_LAYER of the GNOME hints, as
@@ -210,14 +214,7 @@ bool KeepsWinLayers(xcb_connection_t* c) {
 
 // Asks for a layer of the GNOME hints: 6 above ordinary windows, 4 among them.
 void RequestWinLayer(xcb_connection_t* c, xcb_window_t w, bool above) {
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = w;
-    e.type = Atom(c, "_WIN_LAYER");
-    e.data.data32[0] = above ? 6 : 4;
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    AskWindowManager(c, w, "_WIN_LAYER", {above ? 6u : 4u, XCB_CURRENT_TIME});
 }
 
 }  // namespace
@@ -339,15 +336,7 @@ void KeepOnTop(QWidget* window, bool above) {
     const xcb_atom_t state = Atom(c, "_NET_WM_STATE"), aboveAtom = Atom(c, "_NET_WM_STATE_ABOVE");
     const bool layers = WindowManagerRuns(c) && KeepsWinLayers(c);
     if (window->isVisible()) {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = w;
-        e.type = state;
-        e.data.data32[0] = above ? 1 : 0;  // add or remove
-        e.data.data32[1] = aboveAtom;
-        e.data.data32[3] = 1;  // from an application
-        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+        AskWindowManager(c, w, "_NET_WM_STATE", {above ? 1u : 0u, aboveAtom, 0, 1});  // add or remove; from an application
         // icewm takes the state's "above" but not its removal, and keeps the window in its
         // layer above other programs: where the window manager keeps layers, the layer is asked
         // for too.

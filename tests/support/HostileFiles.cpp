@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <jpeglib.h>
 #include <zlib.h>
@@ -151,8 +152,10 @@ std::string EnhancedMetafile(const std::string& records, std::uint32_t recordCou
 }
 
 namespace {
-// A 16 x 16 JPEG of a colour ramp: progressive or baseline, with its chroma subsampled or not.
-std::string SmallJpeg(bool progressive, bool subsampled) {
+// A JPEG that libjpeg compresses from rows `fill` writes, with the parameters `setup` sets
+// after the defaults.
+std::string CompressedJpeg(int width, int height, int components, J_COLOR_SPACE space, const std::function<void(jpeg_compress_struct&)>& setup,
+                           const std::function<void(int y, unsigned char* row)>& fill) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -160,18 +163,16 @@ std::string SmallJpeg(bool progressive, bool subsampled) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &out, &size);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = components;
+    c.in_color_space = space;
     jpeg_set_defaults(&c);
-    if (!subsampled)
-        for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-    if (progressive) jpeg_simple_progression(&c);
+    setup(c);
     jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(16 * 3);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16 * 3; ++x) row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(x * 5 + y * 9);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(components));
+    for (int y = 0; y < height; ++y) {
+        fill(y, row.data());
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }
@@ -180,6 +181,20 @@ std::string SmallJpeg(bool progressive, bool subsampled) {
     std::free(out);
     jpeg_destroy_compress(&c);
     return jpeg;
+}
+
+// A 16 x 16 JPEG of a colour ramp: progressive or baseline, with its chroma subsampled or not.
+std::string SmallJpeg(bool progressive, bool subsampled) {
+    return CompressedJpeg(
+        16, 16, 3, JCS_RGB,
+        [&](jpeg_compress_struct& c) {
+            if (!subsampled)
+                for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+            if (progressive) jpeg_simple_progression(&c);
+        },
+        [](int y, unsigned char* row) {
+            for (int x = 0; x < 16 * 3; ++x) row[x] = static_cast<unsigned char>(x * 5 + y * 9);
+        });
 }
 }  // namespace
 
@@ -192,31 +207,13 @@ std::string RefinedGreyJpeg(int width, int height, int scans) {
     for (int k = 1; k <= 63 && static_cast<int>(script.size()) < scans; ++k)
         for (int bit = 7; bit >= 0 && static_cast<int>(script.size()) < scans; --bit)
             script.push_back({1, {0, 0, 0, 0}, k, k, bit == 7 ? 0 : bit + 1, bit});
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    c.scan_info = script.data();
-    c.num_scans = static_cast<int>(script.size());
-    jpeg_start_compress(&c, TRUE);
-    const std::vector<unsigned char> row(static_cast<std::size_t>(width), 128);
-    for (int y = 0; y < height; ++y) {
-        JSAMPROW r = const_cast<unsigned char*>(row.data());
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::string jpeg(reinterpret_cast<char*>(out), size);
-    std::free(out);
-    jpeg_destroy_compress(&c);
-    return jpeg;
+    return CompressedJpeg(
+        width, height, 1, JCS_GRAYSCALE,
+        [&](jpeg_compress_struct& c) {
+            c.scan_info = script.data();
+            c.num_scans = static_cast<int>(script.size());
+        },
+        [width](int, unsigned char* row) { std::fill(row, row + width, 128); });
 }
 
 std::string HeaderOnlyJpeg(int width, int height) {
