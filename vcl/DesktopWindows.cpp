@@ -361,6 +361,19 @@ void KeepOnTop(QWidget* window, bool above) {
     xcb_flush(c);
 }
 
+std::optional<QMargins> FrameExtents(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || window->windowHandle() == nullptr) return std::nullopt;
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_NONE) return std::nullopt;
+    auto value = Owned(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!value || value->format != 32 || xcb_get_property_value_length(value.get()) != 16) return std::nullopt;
+    const auto* n = static_cast<const uint32_t*>(xcb_get_property_value(value.get()));
+    const auto side = [](uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, 1024)); };
+    return QMargins(side(n[0]), side(n[2]), side(n[1]), side(n[3]));  // left, right, top, bottom on the wire
+}
+
 bool Minimised(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr || window->windowHandle() == nullptr) return false;

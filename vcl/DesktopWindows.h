@@ -4,10 +4,13 @@
 // other windows lie above one of ours, the functions the window manager may offer for a window,
 // which window is active and above the others. On X11 this asks the server; elsewhere it knows
 // nothing and says so, and the toolkit does what it can.
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace desktop_windows {
 
@@ -68,6 +71,10 @@ void KeepOnTop(QWidget* window, bool above);
 // Whether the window manager has minimised (iconified) the window; false where the window system
 // cannot tell.
 bool Minimised(QWidget* window);
+
+// The frame the window manager put round a window as it names it (_NET_FRAME_EXTENTS); none
+// where it names none.
+std::optional<QMargins> FrameExtents(QWidget* window);
 
 // Shows a window that the window manager has minimised (iconified) again and asks for it to be
 // activated; false when the window was not minimised, or the window system cannot tell.

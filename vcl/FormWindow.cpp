@@ -82,17 +82,33 @@ void TForm::ApplicationActivated(bool active) {
     if (toolWindow_) desktop_windows::OfferMoveAndCloseOnly(widget_, false, owner_ == nullptr);
 }
 
+namespace {
+// The frame round a window as the toolkit knows it.
+QMargins KnownFrame(const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+}  // namespace
+
+// The outer size is the client's and the frame's, as the window manager names the frame: the
+// toolkit does not learn every window manager's frame (fluxbox's round the info window), and
+// places the window by the part it knows.
 void TForm::CentreOnScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect area = screen->geometry();
-    centredOuter_ = widget_->frameGeometry().size();
-    MoveTo(std::max(area.left() + (area.width() - centredOuter_.width()) / 2, 0),
-           std::max(area.top() + (area.height() - centredOuter_.height()) / 2, 0));
+    const QMargins known = KnownFrame(widget_);
+    const QMargins frame = desktop_windows::FrameExtents(widget_).value_or(known);
+    centredOuter_ = widget_->size().grownBy(frame);
+    const int left = std::max(area.left() + (area.width() - centredOuter_.width()) / 2, 0);
+    const int top = std::max(area.top() + (area.height() - centredOuter_.height()) / 2, 0);
+    MoveTo(left + frame.left() - known.left(), top + frame.top() - known.top());
 }
 
 void TForm::FrameChanged() {
-    if (centring_ && widget_->isVisible() && widget_->frameGeometry().size() != centredOuter_) CentreOnScreen();
+    if (!centring_ || !widget_->isVisible()) return;
+    const QMargins frame = desktop_windows::FrameExtents(widget_).value_or(KnownFrame(widget_));
+    if (widget_->size().grownBy(frame) != centredOuter_) CentreOnScreen();
 }
 
 void TForm::Show() {
@@ -107,6 +123,9 @@ void TForm::Show() {
     if (centre) {
         CentreOnScreen();
         centring_ = true;
+        // The frame may arrive without an event that reaches the form (fluxbox only names its
+        // extents): it is looked for again a few times while the window settles.
+        for (int ms : {50, 150, 300, 600, 1000, 2000}) QTimer::singleShot(ms, widget_, [this] { FrameChanged(); });
     }
     shownOnce_ = true;
     // Task bars and a minimised window show the icon name: the application's title, whatever

@@ -21,9 +21,8 @@ enum class WindowManager { None, Openbox, Xfwm4, Icewm, Fluxbox };
 // Its command's name ("openbox"), or "none".
 const char* NameOf(WindowManager wm);
 inline void PrintTo(WindowManager wm, std::ostream* os) { *os << (wm == WindowManager::None ? "no window manager" : NameOf(wm)); }
-// The set-ups every end-to-end test runs in. fluxbox is left out: it centres the info window's
-// first showing by its client area, which the program does not mend yet.
-inline constexpr std::array kEveryDesktop = {WindowManager::None, WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Icewm};
+// The set-ups every end-to-end test runs in.
+inline constexpr std::array kEveryDesktop = {WindowManager::None, WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Icewm, WindowManager::Fluxbox};
 
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
