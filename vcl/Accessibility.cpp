@@ -10,8 +10,12 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHash>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <variant>
 
@@ -257,7 +261,27 @@ void NameFieldsByLabels(TForm* form) {
                 }
             }
         }
-        if (best != nullptr) w->Widget()->setAccessibleName(ToQString(best->Caption()));
+        if (best == nullptr) continue;
+        // A field under a line of labels is named by the whole line as it reads ("Farbcode in"
+        // and the notation shown, over the code field), and follows it as it changes; so the
+        // list above that line, named by its first words, is told from the field.
+        std::vector<TLabel*> line;
+        const bool under = dynamic_cast<TEdit*>(w) != nullptr && best->Top() + best->Height() <= w->Top();
+        for (const TLabel* l : labels) {
+            const bool columns = l->Left() < w->Left() + w->Width() && w->Left() < l->Left() + l->Width();
+            if (l == best || (under && columns && std::abs(l->Top() - best->Top()) <= 2)) line.push_back(const_cast<TLabel*>(l));
+        }
+        std::sort(line.begin(), line.end(), [](const TLabel* a, const TLabel* b) { return a->Left() < b->Left(); });
+        QPointer<QWidget> field = w->Widget();
+        auto name = [field, line] {
+            if (field == nullptr) return;
+            QStringList words;
+            for (const TLabel* l : line) words.push_back(ToQString(l->Caption()));
+            field->setAccessibleName(words.join(' '));
+        };
+        name();
+        if (line.size() > 1)
+            for (TLabel* l : line) l->CaptionChanged = name;
     }
 }
 

@@ -43,6 +43,7 @@ void TLabel::SetCaption(const AnsiString& caption) {
     caption_ = caption;
     if (loaded_) AdjustSize();
     Invalidate();
+    if (CaptionChanged) CaptionChanged();
 }
 
 void TLabel::Loaded() {

@@ -5,6 +5,7 @@
 #include "WindowFont.h"
 #include "Graphics.h"
 
+#include <functional>
 #include <vector>
 
 class EditWidget;
@@ -18,6 +19,8 @@ public:
     using TGraphicControl::TGraphicControl;
     const AnsiString& Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption);
+    // Called after the caption changed (the accessibility layer names fields after labels).
+    std::function<void()> CaptionChanged;
     TFont Font;
     TColor Color = static_cast<TColor>(0x8000000F);
     bool Transparent = false;

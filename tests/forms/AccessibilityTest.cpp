@@ -47,7 +47,8 @@ protected:
 TEST_F(Accessibility, FieldsAreNamedByTheirLabelsAndSpinnersAreSpinButtonsOfThem) {
     ActivateForm(Form1);
     const auto seen = Walk(Form1);
-    EXPECT_EQ(Names(seen, QAccessible::EditableText), (std::vector<QString>{"Rot", "Grün", "Blau", "Farbcode in"}));
+    // The code field is named by the line above it, which says the notation, and follows it.
+    EXPECT_EQ(Names(seen, QAccessible::EditableText), (std::vector<QString>{"Rot", "Grün", "Blau", "Farbcode in HTML"}));
     EXPECT_EQ(Names(seen, QAccessible::SpinBox), (std::vector<QString>{"Rot", "Grün", "Blau"}));
 
     const Seen* green = Find(seen, QAccessible::SpinBox, "Grün");
@@ -68,6 +69,11 @@ TEST_F(Accessibility, FieldsAreNamedByTheirLabelsAndSpinnersAreSpinButtonsOfThem
     Form1->ComboBox1->SetItemIndex(nCpp);
     EXPECT_EQ(list->iface->text(QAccessible::Value), "C++ / Delphi");
     EXPECT_EQ(list->iface->text(QAccessible::Name), "Farbcode in");
+    // Chosen as the user does, the notation shows under the list, and the field's name says it.
+    Form1->ComboBox1->SetFocus();
+    QTest::keyClick(Form1->ComboBox1->Widget(), Qt::Key_End);
+    EXPECT_NE(Form1->Label5->Caption(), "HTML");
+    EXPECT_EQ(Form1->Edit4->Widget()->accessibleName(), "Farbcode in " + QString::fromLatin1(Form1->Label5->Caption().c_str()));
 }
 
 TEST_F(Accessibility, PaintedControlsAndStatusPanelsAreChildrenOfTheirOwn) {
