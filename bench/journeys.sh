@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A longer campaign of random journeys than CI runs: in-process on the real forms (under the
-# sanitizers of the dev build) for IN_PROCESS seconds, then the built program under Xvfb, with
-# and without openbox, for XVFB_SEEDS seeds each. Prints every journey's seed and the figures;
+# sanitizers of the dev build) for IN_PROCESS seconds, then the built program under Xvfb, without
+# a window manager and under each one the end-to-end tests use, for XVFB_SEEDS seeds each. Prints every journey's seed and the figures;
 # a failing journey prints its replay line and its shortest failing sequence.
 # Usage: bench/journeys.sh [IN_PROCESS_SECONDS] [XVFB_SEEDS] [BUILD_DIR]
 set -euo pipefail
@@ -20,6 +20,7 @@ status=0
 PIGMENTO_E2E_JOURNEY_SEEDS=$list PIGMENTO_E2E_JOURNEY_STEPS=30 \
   "$build/tests/e2e/test_e2e" --gtest_filter='Desktop/Journey.*' > "$log" 2>&1 || status=$?
 grep -v '^step' "$log" | grep -v QStandardPaths || true
-echo "under Xvfb: $((2 * seeds)) journeys, $(grep -c '^step' "$log") actions in $(( $(date +%s) - start )) s"
+desktops=$(grep -cE '^\[ +(OK|FAILED) +\] .* \([0-9]+ ms\)$' "$log" || true)
+echo "under Xvfb: $desktops set-ups, $((desktops * seeds)) journeys, $(grep -c '^step' "$log") actions in $(( $(date +%s) - start )) s"
 rm -f "$log"
 exit "$status"

@@ -247,6 +247,10 @@ TEST_P(TwoWindows, AfterALoadErrorTheKeyboardIsInTheMainWindow) {
 // caption shows as wide as the main window's, which has room to spare.
 TEST_P(TwoWindows, AShortMessageLeavesTheBoxCaptionWhole) {
     if (!desktop->HasWindowManager()) GTEST_SKIP() << "the caption is the window manager's";
+    // The caption's letters are read as openbox's theme draws them, white on the active bar;
+    // the other window managers' themes (dark letters, gradients, bars of other heights) would
+    // each need a reading of their own.
+    if (desktop->Manager() != WindowManager::Openbox) GTEST_SKIP() << "the caption's letters are read on openbox's theme";
     const std::string empty = ::testing::TempDir() + "leer-" + std::to_string(getpid()) + ".jpg";
     std::fclose(std::fopen(empty.c_str(), "wb"));
     const int mainCaption = CaptionInk(program->Screenshot(), program->Window());
