@@ -147,12 +147,13 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
 void MetafileCanvas::Pixel(const QPointF& at, const QColor& colour) {
     SpendPoints(1);
     if (pathOpen_) return;
-    const QPointF device = PageToDevice().map(dc_.world.map(at));
-    // The device pixel's square, as it lands in the destination.
-    const QRectF square = deviceToDest_.mapRect(QRectF(std::floor(device.x()), std::floor(device.y()), 1, 1));
-    if (!Sane(QPolygonF(square)) || !UseClip()) return;
-    SpendDrawing(square, 4);
-    p_.fillRect(square.toAlignedRect(), colour);
+    // One pixel of the surface, where the point lands, rounded to the nearest: the GDI sets one
+    // pixel whatever the picture's scale.
+    const QPointF surface = Full().map(at);
+    if (!Sane(QPolygonF{surface}) || !UseClip()) return;
+    const QRect one(static_cast<int>(WholePixel(surface.x())), static_cast<int>(WholePixel(surface.y())), 1, 1);
+    SpendDrawing(QRectF(one), 4);
+    p_.fillRect(one, colour);
 }
 
 void MetafileCanvas::PolyBezier(const QPolygonF& points) {

@@ -343,9 +343,9 @@ TEST(EnhancedMetafile, PixelRecordsSetTheirPixel) {
     e.Record(EMR_SETPIXELV, {50, 25, 0x000000FF});  // the middle, red
     TMetafile m;
     m.LoadFromBytes(e.Bytes());
-    const QRect ink = Ink(Play(m), 0xFFFF0000u);
-    EXPECT_TRUE(ink.contains(QPoint(263, 127))) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
-    EXPECT_LE(ink.width(), 6);
+    // One pixel of the area, where the point lands (260.5, 124.5 at a scale of 5.21 by 4.98),
+    // rounded: not the frame pixel's square stretched.
+    EXPECT_EQ(Ink(Play(m), 0xFFFF0000u), QRect(261, 125, 1, 1));
 }
 
 // The metric mapping modes map through the reference device the header names: a picture made

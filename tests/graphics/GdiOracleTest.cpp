@@ -266,8 +266,8 @@ TEST(GdiRules, GlyphNumbersOfAMissingFaceDrawTheSubstitutesGlyphs) {
     EXPECT_GT(InkWidth(Ours(p.Bytes(), kW, kH)), 0);
 }
 
-// The frame stretched over the whole area: the edges of fills and the pixels of lines land
-// where the system rounds them, at a scale of 5.21 by 4.98.
+// The frame stretched over the whole area: the edges of fills, the pixels of lines and pixels set
+// land where the system rounds them, at a scale of 5.21 by 4.98.
 TEST(GdiRules, TheFrameLandsOnTheAreaAsTheSystemRoundsIt) {
     GdiOracle* oracle = Oracle();
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
@@ -276,6 +276,8 @@ TEST(GdiRules, TheFrameLandsOnTheAreaAsTheSystemRoundsIt) {
     for (int i = 0; i < 9; ++i) p.R(EMR_RECTANGLE, {static_cast<std::uint32_t>(3 + 10 * i), 3, static_cast<std::uint32_t>(8 + 10 * i), static_cast<std::uint32_t>(10 + i)});
     p.Pen(0, 0, 0xFFFFFF);
     for (int i = 0; i < 9; ++i) p.Line(3 + 10 * i, 20, 8 + 11 * i, 45);
+    // A pixel set is one pixel of the area, where its point lands, however far the frame stretches.
+    for (int i = 0; i < 9; ++i) p.R(EMR_SETPIXELV, {static_cast<std::uint32_t>(5 + 11 * i), static_cast<std::uint32_t>(47 - i), 0x00FF00});
     const auto theirs = oracle->PlayBytes({p.Bytes()}, false, 521, 249);
     ASSERT_TRUE(theirs[0]);
     const double share = InkAgreement(Ours(p.Bytes(), 521, 249), *theirs[0], kBackground, 0);

@@ -117,7 +117,8 @@ TEST(WindowsMetafile, PixelRecordsSetTheirPixel) {
     TMetafile w;
     w.LoadFromBytes(Placeable(WmfRecord(META_SETPIXEL, {0xFF00, 0x0000, 250, 500})));  // green at x 500, y 250
     const QRect dot = Ink(Play(w), 0xFF00FF00u);
-    EXPECT_TRUE(dot.contains(QPoint(260, 124))) << dot.x() << "," << dot.y();
+    EXPECT_EQ(dot.size(), QSize(1, 1)) << dot.x() << "," << dot.y() << " " << dot.width() << "x" << dot.height();
+    EXPECT_LE((dot.topLeft() - QPoint(260, 124)).manhattanLength(), 2) << dot.x() << "," << dot.y();
 }
 
 TEST(WindowsMetafile, ABoundingBoxWithNegativeCoordinatesPlays) {
