@@ -124,6 +124,15 @@ std::vector<RuleCase> RuleCases() {
             p.Points(EMR_POLYLINE16, {3, 20, 50, 20, 50, 30, 97, 30});
         });
     }
+    // The system styles a one-pixel pen on curves as on lines; the player still draws it solid
+    // there. Styling the flattened curve alone agrees less (0.18): the pattern's start and the
+    // curve's own pixels would have to be the system's too.
+    add("dots and dashes on curves", 0.48, [&](Picture& p) {
+        p.R(EMR_SETBKMODE, {1}).R(EMR_SELECTOBJECT, {NULL_BRUSH});
+        p.Pen(2, 0, white).R(EMR_ELLIPSE, {5, 5, 45, 45});
+        p.Pen(1, 0, white).R(EMR_ARC, {50, 5, 95, 45, 95, 25, 50, 25});
+        p.Pen(3, 0, white).R(EMR_ELLIPSE, {60, 30, 90, 48});
+    });
     add("dots on an opaque background", 1.0, [&](Picture& p) { p.R(EMR_SETBKMODE, {2}).R(EMR_SETBKCOLOR, {red}).Pen(2, 0, white).Line(3, 5, 97, 5).Line(3, 10, 60, 45); });
     add("a wide pen is solid whatever its style, with round ends", 0.87, [&](Picture& p) {
         p.R(EMR_CREATEPEN, {1, 1, 3, 0, white}).R(EMR_SELECTOBJECT, {1}).Line(5, 10, 95, 10).Line(10, 20, 80, 45);
