@@ -111,8 +111,21 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     }
     const QRawFont& glyphFace = made.glyphFace;
     l.drawn = !box.glyphIndices || glyphFace.isValid();
-    // Recorded advances, in logical units along the baseline.
-    l.unit = across / l.fraction;
+    // From the text's own lengths to the surface: on the surface's axes the stretch, the text
+    // turning in logical space first. The escapement is counter-clockwise in logical space; a
+    // mapping that mirrors one axis turns it clockwise on the surface (rotated axis labels of
+    // charts drawn with logical y growing upwards), and the letters follow their baseline.
+    const double turn = (t.determinant() < 0 ? 1 : -1) * dc_.font.escapement / 10.0;
+    const QTransform shape = QTransform().rotate(turn) * QTransform::fromScale(l.stretch * l.fraction, l.fraction);
+    // Recorded advances, in logical units along the baseline: on the surface each is as long as
+    // the mapping makes a logical unit in the baseline's direction, whatever the vertical scale
+    // and the font's own width, which shape the letters only. Below they are in the font's
+    // pixels, which `shape` takes to the surface.
+    const double radians = dc_.font.escapement / 10.0 * 3.14159265358979323846 / 180;
+    const QPointF baseline(std::cos(radians), (t.determinant() < 0 ? 1 : -1) * std::sin(radians));
+    const QPointF logicalUnit(t.m11() * baseline.x() + t.m21() * baseline.y(), t.m12() * baseline.x() + t.m22() * baseline.y());
+    const QPointF fontPixel = shape.map(QPointF(1, 0));
+    l.unit = std::hypot(logicalUnit.x(), logicalUnit.y()) / std::max(std::hypot(fontPixel.x(), fontPixel.y()), 1e-9);
     l.placed = advances.size() == static_cast<std::size_t>(text.size());
     if (l.placed) {
         for (double a : advances) l.width += a * l.unit;
@@ -128,13 +141,7 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     if (v == 24) l.y += 0;                  // TA_BASELINE
     else if (v == 8) l.y -= m.descent();    // TA_BOTTOM
     else l.y += m.ascent();                 // TA_TOP
-    // From the text's own lengths to the surface: on the surface's axes the stretch, the text
-    // turning in logical space first. The escapement is counter-clockwise in logical space; a
-    // mapping that mirrors one axis turns it clockwise on the surface (rotated axis labels of
-    // charts drawn with logical y growing upwards), and the letters follow their baseline.
-    const double turn = (t.determinant() < 0 ? 1 : -1) * dc_.font.escapement / 10.0;
-    l.onSurface = QTransform().rotate(turn) * QTransform::fromScale(l.stretch * l.fraction, l.fraction) *
-                  QTransform::fromTranslate(origin.x(), origin.y());
+    l.onSurface = shape * QTransform::fromTranslate(origin.x(), origin.y());
     return l;
 }
 

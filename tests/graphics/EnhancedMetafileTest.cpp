@@ -210,6 +210,41 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
     EXPECT_LT(cell.height(), character.height());
 }
 
+// Recorded advances are logical lengths along the baseline: they stretch as x does, whatever the
+// vertical scale or the font's own width ([MS-EMF] EMR_EXTTEXTOUTW, its dx values).
+TEST(EnhancedMetafile, RecordedAdvancesStretchAsTheBaselineDoes) {
+    NeedFonts();
+    // Two bars 60 units apart, in a font of no width and in one of a width.
+    const auto bars = [](std::int32_t width, int areaWidth) {
+        Emf e;
+        e.Record(EMR_SETBKMODE, {1}).Record(EMR_SETTEXTCOLOR, {0x000000FF});
+        std::vector<std::uint32_t> font = FontRecord(1, -10, 0);
+        font[2] = static_cast<std::uint32_t>(width);
+        e.RecordList(EMR_EXTCREATEFONTINDIRECTW, font).Record(EMR_SELECTOBJECT, {1}).Record(EMR_SETTEXTALIGN, {24});
+        e.RecordList(EMR_EXTTEXTOUTW, TextRecord(10, 40, u"II", {60, 5}));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        QImage area(areaWidth, 249, QImage::Format_RGB32);
+        area.fill(kBackground);
+        m.Draw(area, TRect{0, 0, areaWidth, 249}, true);
+        // The left edges of the two bars' ink.
+        std::vector<int> starts;
+        bool inBar = false;
+        for (int x = 0; x < area.width(); ++x) {
+            bool red = false;
+            for (int y = 0; y < area.height() && !red; ++y) red = area.pixel(x, y) == 0xFFFF0000u;
+            if (red && !inBar) starts.push_back(x);
+            inBar = red;
+        }
+        return starts.size() == 2 ? starts[1] - starts[0] : -1;
+    };
+    for (const int areaWidth : {521, 260})
+        for (const std::int32_t width : {0, 4}) {
+            SCOPED_TRACE("area " + std::to_string(areaWidth) + ", font width " + std::to_string(width));
+            EXPECT_NEAR(bars(width, areaWidth), 60.0 * areaWidth / 100, 2);
+        }
+}
+
 // Records that set single pixels: each lands as the device pixel it names, enlarged with the frame.
 // The system plays a picture through one transform, so text stretches with it; an ExtTextOut
 // rectangle is filled with the background colour when opaque and keeps the text when clipped.
