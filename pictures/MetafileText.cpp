@@ -92,10 +92,13 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
         const QFontMetricsF& probe = *FontFor(100).metrics;
         if (probe.height() > 0) l.height = l.height * 100 / probe.height();
     }
-    // Fonts come in whole pixels; the painter makes up the fraction, so that text keeps the
-    // width the file laid it out for. Below, lengths are in the font's pixels.
+    // Fonts come in whole pixels, and the system draws the font it realised at that size: the
+    // fraction of a pixel the height asked for more or less is not made up by scaling the
+    // letters (where the file recorded advances, they still place each one). Below, lengths are
+    // in the font's pixels.
     const int pixels = std::max(static_cast<int>(std::lround(l.height)), 1);
-    l.fraction = l.height / pixels;
+    l.height = pixels;
+    l.fraction = 1;
     l.made = &FontFor(pixels);
     MadeFont& made = *l.made;
     p_.setFont(made.font);

@@ -210,6 +210,29 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
     EXPECT_LT(cell.height(), character.height());
 }
 
+// The system draws text in the font it realised at a whole pixel height, at that size: a height
+// that maps to 20.4 pixels on the surface draws the very letters of one that maps to 20.
+TEST(EnhancedMetafile, TextIsDrawnInTheFontOfAWholePixelHeight) {
+    NeedFonts();
+    const auto letters = [](int areaHeight) {
+        Emf e;
+        e.Record(EMR_SETBKMODE, {1}).Record(EMR_SETTEXTCOLOR, {0x000000FF});
+        e.RecordList(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -10, 0)).Record(EMR_SELECTOBJECT, {1}).Record(EMR_SETTEXTALIGN, {24});
+        e.RecordList(EMR_EXTTEXTOUTW, TextRecord(10, 40, u"HOWDY"));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        QImage area(521, areaHeight, QImage::Format_RGB32);
+        area.fill(kBackground);
+        m.Draw(area, TRect{0, 0, 521, areaHeight}, true);
+        const QRect ink = Ink(area, 0xFFFF0000u);
+        return area.copy(ink);
+    };
+    const QImage whole = letters(100), more = letters(102);  // 10 units high: 20 and 20.4 pixels
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(more.size(), whole.size());
+    EXPECT_EQ(more, whole);
+}
+
 // Recorded advances are logical lengths along the baseline: they stretch as x does, whatever the
 // vertical scale or the font's own width ([MS-EMF] EMR_EXTTEXTOUTW, its dx values).
 TEST(EnhancedMetafile, RecordedAdvancesStretchAsTheBaselineDoes) {
