@@ -33,7 +33,11 @@ inline void StartPictureFuzzing(int* argc, char*** argv) {
     picture_memory::SetLimit(kFuzzBudget);
     picture_work::SetBudget(kFuzzWork);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);  // metafile text needs fonts
+    // Metafile text needs fonts. The application is never destroyed: as a static object it would
+    // go after the toolkit's own statics, and its end (which removes the application fonts a
+    // metafile's faces added) would find them gone.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
 }
 
 inline void Attempt(const auto& f) {
