@@ -4,6 +4,8 @@
 #include "MetafilePlay.h"
 #include "QtText.h"
 
+#include <QDir>
+#include <QFontDatabase>
 #include <QPainterPath>
 #include <QRawFont>
 
@@ -12,6 +14,24 @@
 #include <cstring>
 
 namespace {
+// Where the program's font package (Debian's fonts-wine) keeps the faces of the system's own
+// names: MS Sans Serif, Tahoma, Small Fonts, System, Symbol, Wingdings and the others.
+constexpr const char* kSystemFaceFolder = "/usr/share/wine/fonts";
+
+// The system's faces are given to the toolkit once, before the first font of a metafile is
+// made, so that a file naming one draws with it and not with whatever face the desktop puts in
+// its place (DejaVu for all of these). Arial, Times New Roman and Courier New the desktop already
+// gives their metric-compatible faces (Liberation).
+void RegisterSystemFaces() {
+    static const bool registered = [] {
+        const QDir folder(QString::fromLatin1(kSystemFaceFolder));
+        for (const QString& name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+            if (!name.contains(QStringLiteral("_jp"))) QFontDatabase::addApplicationFont(folder.filePath(name));
+        return true;
+    }();
+    (void)registered;
+}
+
 QList<quint32> GlyphIndexes(const QString& text) {
     QList<quint32> indexes;
     indexes.reserve(text.size());
@@ -27,6 +47,7 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     if (found != fonts_.end()) return found->second;
     if (fonts_.size() >= kMaxFonts) throw EndOfPicture{};
     Spend(work_cost::kFont);
+    RegisterSystemFaces();
     MadeFont made;
     made.font = QFont(spec.face.isEmpty() ? QStringLiteral("Liberation Sans") : spec.face);
     made.font.setStyleStrategy(QFont::NoAntialias);

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
 #include <QPainter>
 #include <QRawFont>
 
@@ -208,6 +210,28 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
 
     const QRect cell = play(20, 0, {}, u"H"), character = play(-20, 0, {}, u"H");
     EXPECT_LT(cell.height(), character.height());
+}
+
+// A face of the system's own names draws with the face the program's font package carries under
+// that name, not with the desktop's stand-in: Wingdings' letters are pictures.
+TEST(EnhancedMetafile, TheSystemsFacesDrawWithTheirOwnLetters) {
+    NeedFonts();
+    if (!QFileInfo::exists("/usr/share/wine/fonts/wingding.ttf")) GTEST_SKIP() << "the system's faces are not installed";
+    const auto letters = [](const std::u16string& face) {
+        Emf e;
+        e.Record(EMR_SETBKMODE, {1}).Record(EMR_SETTEXTCOLOR, {0x000000FF});
+        e.RecordList(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -20, 0, face)).Record(EMR_SELECTOBJECT, {1}).Record(EMR_SETTEXTALIGN, {24});
+        e.RecordList(EMR_EXTTEXTOUTW, TextRecord(10, 40, u"JKL"));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        const QImage area = Play(m);
+        return area.copy(Ink(area, 0xFFFF0000u));
+    };
+    const QImage wingdings = letters(u"Wingdings"), standIn = letters(u"Pigmento Missing Face");
+    ASSERT_FALSE(wingdings.isNull());
+    EXPECT_NE(wingdings, standIn);
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Small Fonts"))).family(), QStringLiteral("Small Fonts"));
 }
 
 // The system draws text in the font it realised at a whole pixel height, at that size: a height
