@@ -242,7 +242,7 @@ private:
     // how wide it is, and how the font's lengths map onto the surface.
     struct TextLayout {
         MadeFont* made = nullptr;
-        double height = 0, fraction = 1, stretch = 1;
+        double height = 0, stretch = 1;
         double unit = 1;              // a recorded advance's logical unit, in the font's pixels
         bool placed = false;          // every character has its recorded advance
         bool drawn = true;            // glyph numbers have a face to come from

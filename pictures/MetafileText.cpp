@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
 // Where the program's font package (Debian's fonts-wine) keeps the faces of the system's own
@@ -75,7 +76,7 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     if (!Sane(QPolygonF({origin}))) return;
     const TextLayout l = LayText(t, origin, text, advances, box);
     const QFontMetricsF& m = *l.made->metrics;
-    const double reach = (std::abs(l.width) + m.height()) * std::max(l.stretch, 1.0) * l.fraction;
+    const double reach = (std::abs(l.width) + m.height()) * std::max(l.stretch, 1.0);
     const QRectF reached(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach);
     const bool shows = pathOpen_ || MayShow(reached);
     if (shows) SpendDrawing(reached, static_cast<std::size_t>(text.size()));
@@ -119,13 +120,12 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     // in the font's pixels.
     const int pixels = std::max(static_cast<int>(std::lround(l.height)), 1);
     l.height = pixels;
-    l.fraction = 1;
     l.made = &FontFor(pixels);
     MadeFont& made = *l.made;
     p_.setFont(made.font);
     const QFontMetricsF& m = *made.metrics;
     if (dc_.font.width != 0 && m.averageCharWidth() > 0)
-        l.stretch = std::clamp(std::abs(dc_.font.width) * along / (m.averageCharWidth() * l.fraction), 1.0 / 64, 64.0);
+        l.stretch = std::clamp(std::abs(dc_.font.width) * along / m.averageCharWidth(), 1.0 / 64, 64.0);
     // Glyph numbers are drawn from the face the font was matched to, as the system draws them:
     // the face the file names where it is here, else the substitute's glyphs at those numbers.
     if (box.glyphIndices && !made.glyphsLooked) {
@@ -140,12 +140,12 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     // mapping that mirrors one axis turns it clockwise on the surface (rotated axis labels of
     // charts drawn with logical y growing upwards), and the letters follow their baseline.
     const double turn = (t.determinant() < 0 ? 1 : -1) * dc_.font.escapement / 10.0;
-    const QTransform shape = QTransform().rotate(turn) * QTransform::fromScale(l.stretch * l.fraction, l.fraction);
+    const QTransform shape = QTransform().rotate(turn) * QTransform::fromScale(l.stretch, 1);
     // Recorded advances, in logical units along the baseline: on the surface each is as long as
     // the mapping makes a logical unit in the baseline's direction, whatever the vertical scale
     // and the font's own width, which shape the letters only. Below they are in the font's
     // pixels, which `shape` takes to the surface.
-    const double radians = dc_.font.escapement / 10.0 * 3.14159265358979323846 / 180;
+    const double radians = dc_.font.escapement / 10.0 * std::numbers::pi / 180;
     const QPointF baseline(std::cos(radians), (t.determinant() < 0 ? 1 : -1) * std::sin(radians));
     const QPointF logicalUnit(t.m11() * baseline.x() + t.m21() * baseline.y(), t.m12() * baseline.x() + t.m22() * baseline.y());
     const QPointF fontPixel = shape.map(QPointF(1, 0));
@@ -197,7 +197,7 @@ QPainterPath MetafileCanvas::TextOutlines(const TextLayout& l, const QString& te
 bool MetafileCanvas::LeaseGlyphs(const TextLayout& l, const QString& text) {
     // The toolkit caches a glyph as a picture of its size on the surface, a byte a pixel, in
     // pages that grow by doubling, below 64 pixels; larger ones it fills as outlines.
-    const double size = l.height * l.fraction * std::max(l.stretch, 1.0);
+    const double size = l.height * std::max(l.stretch, 1.0);
     if (size >= 64) return true;
     const auto side = static_cast<std::size_t>(std::ceil(size)) + 2;
     const std::size_t each = 2 * side * (2 * side);  // as wide as twice its height, the pages half filled
@@ -222,7 +222,7 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
     const QFontMetricsF& m = *l.made->metrics;
     // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
     // cache each as a picture of its stretched size.
-    const bool large = l.stretch > 2 || l.stretch < 0.5 || l.height * l.fraction * std::max(l.stretch, 1.0) > 256 || box.glyphIndices ||
+    const bool large = l.stretch > 2 || l.stretch < 0.5 || l.height * std::max(l.stretch, 1.0) > 256 || box.glyphIndices ||
                        !LeaseGlyphs(l, text);
     p_.save();
     if (box.clipped && boxSane) ClipTextBox(boxOnSurface);

@@ -18,8 +18,10 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace desktop_windows {
@@ -269,26 +271,32 @@ ActivationKept::~ActivationKept() {
     if (focus_ != nullptr) focus_->setFocus(Qt::OtherFocusReason);
 }
 
-void OpenAsSecondaryWindow(QWidget* window, bool resizable) {
-    // Set as the window is shown, once the toolkit has written its own hints and before the
-    // window manager takes the window.
-    class WhenShown : public QObject {
+namespace {
+// Runs `shown` each time `window` is shown, as the toolkit sends the window its show event: after
+// the toolkit has written its own hints, before the window manager takes the window.
+void OnEachShowing(QWidget* window, std::function<void(QWidget*)> shown) {
+    class Watch : public QObject {
     public:
-        WhenShown(QWidget* w, bool r) : QObject(w), resizable_(r) { w->installEventFilter(this); }
+        Watch(QWidget* w, std::function<void(QWidget*)> f) : QObject(w), shown_(std::move(f)) { w->installEventFilter(this); }
         bool eventFilter(QObject* watched, QEvent* e) override {
-            if (e->type() != QEvent::Show) return false;
-            auto* w = static_cast<QWidget*>(watched);
-            QWidget* from = OpenedFrom();
-            if (from != nullptr && from->window() != w && from->window()->windowHandle() != nullptr && w->windowHandle() != nullptr)
-                w->windowHandle()->setTransientParent(from->window()->windowHandle());
-            OfferMoveAndCloseOnly(w, resizable_);
+            if (e->type() == QEvent::Show) shown_(static_cast<QWidget*>(watched));
             return false;
         }
 
     private:
-        bool resizable_;
+        std::function<void(QWidget*)> shown_;
     };
-    if (window != nullptr) new WhenShown(window, resizable);
+    if (window != nullptr) new Watch(window, std::move(shown));
+}
+}  // namespace
+
+void OpenAsSecondaryWindow(QWidget* window, bool resizable) {
+    OnEachShowing(window, [resizable](QWidget* w) {
+        QWidget* from = OpenedFrom();
+        if (from != nullptr && from->window() != w && from->window()->windowHandle() != nullptr && w->windowHandle() != nullptr)
+            w->windowHandle()->setTransientParent(from->window()->windowHandle());
+        OfferMoveAndCloseOnly(w, resizable);
+    });
 }
 
 void KeepAboveWhileActive(QWidget* window) {
@@ -297,18 +305,9 @@ void KeepAboveWhileActive(QWidget* window) {
                      [window](Qt::ApplicationState state) { KeepOnTop(window, state == Qt::ApplicationActive); });
     // Asked again once the window is shown: fluxbox reads no state a window carries when it
     // takes it.
-    class WhenShown : public QObject {
-    public:
-        explicit WhenShown(QWidget* w) : QObject(w) { w->installEventFilter(this); }
-        bool eventFilter(QObject* watched, QEvent* e) override {
-            if (e->type() == QEvent::Show) {
-                auto* w = static_cast<QWidget*>(watched);
-                QTimer::singleShot(0, w, [w] { KeepOnTop(w, QGuiApplication::applicationState() == Qt::ApplicationActive); });
-            }
-            return false;
-        }
-    };
-    if (window != nullptr) new WhenShown(window);
+    OnEachShowing(window, [](QWidget* w) {
+        QTimer::singleShot(0, w, [w] { KeepOnTop(w, QGuiApplication::applicationState() == Qt::ApplicationActive); });
+    });
 }
 
 void CloseWithAltF4(QWidget* window) {
