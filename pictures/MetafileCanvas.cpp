@@ -312,6 +312,7 @@ bool PlayWmfState(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
         case WmfRecord::SetWindowExt: {
             const double h = r.I16();
             dc.windowExt = QSizeF(r.I16(), h);
+            canvas.WindowSetByFile();
             return true;
         }
         case WmfRecord::OffsetWindowOrg: dc.windowOrg += r.PointYX(); return true;

@@ -86,6 +86,13 @@ public:
     DcState& Dc() { return dc_; }
     // The metric mapping modes map through the reference device: so many pixels a millimetre.
     void SetDevicePixelsPerMm(const QSizeF& perMm) { pixelsPerMm_ = perMm; }
+    // The system shows a Windows metafile by converting it to an enhanced one on the screen, which
+    // records the advance of every character it lays out there: text the file gives no advances
+    // is spaced as that screen spaced it. `perPixel` is the screen's pixels to one of the surface.
+    // Only where the file sets its window: one that never does has its units taken for the
+    // screen's pixels there, where the player spreads its frame over the whole area instead.
+    void SetConversionScreen(const QSizeF& perPixel) { conversionScreen_ = perPixel; }
+    void WindowSetByFile() { windowSetByFile_ = true; }
     ObjectTable& Objects() { return objects_; }
     void Select(const GdiObject& object);
     void Save();
@@ -238,6 +245,11 @@ private:
         QRawFont glyphFace;
     };
     MadeFont& FontFor(int pixels);
+    // The whole pixels of the current font's height where logical space maps to the surface by `t`.
+    int FontPixels(const QTransform& t);
+    // The advances, in logical units, that the conversion to an enhanced metafile records for
+    // `text` in the current font (SetConversionScreen).
+    std::vector<double> ConvertedAdvances(const QTransform& t, const QString& text);
     // A piece of text laid out in the font's own pixels: where it starts against its origin,
     // how wide it is, and how the font's lengths map onto the surface.
     struct TextLayout {
@@ -273,6 +285,8 @@ private:
     bool enhanced_;
     double unitsPerPixel_;
     QSizeF pixelsPerMm_{96.0 / 25.4, 96.0 / 25.4};
+    QSizeF conversionScreen_;
+    bool windowSetByFile_ = false;
     DcState dc_;
     std::vector<DcState> saved_;
     ObjectTable objects_;

@@ -114,6 +114,10 @@ void TMetafile::Draw(QImage& surface, const TRect& dest, bool stretch) {
         dc.windowOrg = QPointF(frameLeft_, frameTop_);
         dc.windowExt = QSizeF(frameRight_ - frameLeft_, frameBottom_ - frameTop_);
         dc.viewportExt = QSizeF(w, h);
+        // The screen the system converts it on: 1024 x 768 pixels over 271 x 203 mm, the frame
+        // on it as many pixels as its size in hundredths of a millimetre makes.
+        const double wideMm = std::abs(frameRight_ - frameLeft_) * 25.4 / inch, highMm = std::abs(frameBottom_ - frameTop_) * 25.4 / inch;
+        canvas.SetConversionScreen(QSizeF(std::round(wideMm * 1024 / 271) / w, std::round(highMm * 768 / 203) / h));
         PlayWindowsMetafile(canvas, data_, 22);
     }
 }

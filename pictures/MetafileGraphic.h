@@ -5,10 +5,16 @@
 #include "Graphic.h"
 
 #include <QSizeF>
+#include <QString>
 
 #include <string>
 
 inline constexpr const char* SInvalidMetafile = "Metafile is not valid";
+
+// The face a metafile's text is drawn in where its font names `face`: the system's own faces
+// by their names, Arial, Times New Roman and Courier New as their metric-compatible faces, any
+// other as the desktop resolves it; no name at all as Arial.
+QString MetafileFace(const QString& face);
 
 class TMetafile : public TGraphic {
 public:

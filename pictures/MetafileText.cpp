@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Text: the only part of the player that needs fonts.
 #include "MetafileCanvas.h"
+#include "MetafileGraphic.h"
 #include "MetafilePlay.h"
 #include "QtText.h"
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainterPath>
 #include <QRawFont>
 
@@ -33,6 +35,11 @@ void RegisterSystemFaces() {
     (void)registered;
 }
 
+QFont FontNamed(const QString& face) {
+    RegisterSystemFaces();
+    return QFont(face.isEmpty() ? QStringLiteral("Liberation Sans") : face);
+}
+
 QList<quint32> GlyphIndexes(const QString& text) {
     QList<quint32> indexes;
     indexes.reserve(text.size());
@@ -41,6 +48,8 @@ QList<quint32> GlyphIndexes(const QString& text) {
 }
 }  // namespace
 
+QString MetafileFace(const QString& face) { return QFontInfo(FontNamed(face)).family(); }
+
 MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     const FontSpec& spec = dc_.font;
     const FontKey key{spec.face, pixels, spec.weight >= 600, spec.italic, spec.underline, spec.strikeOut};
@@ -48,10 +57,10 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     if (found != fonts_.end()) return found->second;
     if (fonts_.size() >= kMaxFonts) throw EndOfPicture{};
     Spend(work_cost::kFont);
-    RegisterSystemFaces();
     MadeFont made;
-    made.font = QFont(spec.face.isEmpty() ? QStringLiteral("Liberation Sans") : spec.face);
+    made.font = FontNamed(spec.face);
     made.font.setStyleStrategy(QFont::NoAntialias);
+    made.font.setHintingPreference(QFont::PreferFullHinting);
     made.font.setBold(spec.weight >= 600);
     made.font.setItalic(spec.italic);
     made.font.setUnderline(spec.underline);
@@ -61,10 +70,13 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     return fonts_.emplace(key, std::move(made)).first->second;
 }
 
-void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& advances, const TextBox& box) {
+void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& recorded, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
     if (!pathOpen_ && !UseClip()) return;
     const QTransform t = Full();
+    std::vector<double> converted;
+    if (recorded.empty() && windowSetByFile_ && !conversionScreen_.isEmpty() && !box.glyphIndices && !text.isEmpty()) converted = ConvertedAdvances(t, text);
+    const std::vector<double>& advances = converted.empty() ? recorded : converted;
     const QRectF boxOnSurface = t.mapRect(box.rect.normalized());
     const bool boxSane = Sane(QPolygonF(boxOnSurface));
     if (box.opaque && boxSane && !boxOnSurface.isEmpty() && !pathOpen_) {
@@ -99,26 +111,47 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     }
 }
 
+int MetafileCanvas::FontPixels(const QTransform& t) {
+    // The system makes the font at its height on the surface, in whole pixels, the fraction cut
+    // off, and draws it at that size. A height of 0 asks for the face's default size; a
+    // positive one is a cell height, the characters that much smaller as the face's leading
+    // takes.
+    if (dc_.font.height == 0) return 13;
+    const double across = std::hypot(t.m21(), t.m22());
+    // In single precision, as the system's mapping is: a height that maps to 6 exactly there
+    // may come out a hair below it, and is then a font of 5.
+    float height = static_cast<float>(std::min(std::abs(static_cast<double>(dc_.font.height)), 1e7)) * static_cast<float>(std::min(across, 1e7));
+    if (dc_.font.height > 0) {
+        const QFontMetricsF& probe = *FontFor(100).metrics;
+        if (probe.height() > 0) height = static_cast<float>(height * 100 / probe.height());
+    }
+    return static_cast<int>(std::clamp(std::floor(height), 1.0f, 2000.0f));
+}
+
+std::vector<double> MetafileCanvas::ConvertedAdvances(const QTransform& t, const QString& text) {
+    // The screen maps logical space as the surface does, at its own scale; the font made there
+    // lays the characters out in whole pixels, and each advance goes back to whole logical units.
+    const QTransform screen = t * QTransform::fromScale(conversionScreen_.width(), conversionScreen_.height());
+    const double radians = dc_.font.escapement / 10.0 * std::numbers::pi / 180;
+    const QPointF baseline(std::cos(radians), (screen.determinant() < 0 ? 1 : -1) * std::sin(radians));
+    const double unit = std::hypot(screen.m11() * baseline.x() + screen.m21() * baseline.y(), screen.m12() * baseline.x() + screen.m22() * baseline.y());
+    std::vector<double> advances;
+    if (!(unit > 1e-9) || !std::isfinite(unit)) return advances;
+    const QFontMetricsF& m = *FontFor(FontPixels(screen)).metrics;
+    advances.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) advances.push_back(std::round(std::round(m.horizontalAdvance(c)) / unit));
+    return advances;
+}
+
 MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QPointF& origin, const QString& text,
                                                    const std::vector<double>& advances, const TextBox& box) {
     TextLayout l;
-    // The system makes the font at its height on the surface. A font of no width (lfWidth 0)
-    // keeps the face's own width however the picture stretches: the letters spread or overlap
-    // where the file placed them. A font of a width has characters that wide on average, in
-    // logical units: they stretch with the picture along the baseline, turned text as well.
-    const double across = std::hypot(t.m21(), t.m22()), along = std::hypot(t.m11(), t.m12());
-    // A height of 0 asks for the face's default size; any other keeps its size, however small.
-    l.height = dc_.font.height == 0 ? 13 : std::clamp(std::abs(dc_.font.height) * across, 0.25, 2000.0);
-    if (dc_.font.height > 0) {
-        // A cell height: the characters are that much smaller as the face's leading takes.
-        const QFontMetricsF& probe = *FontFor(100).metrics;
-        if (probe.height() > 0) l.height = l.height * 100 / probe.height();
-    }
-    // Fonts come in whole pixels, and the system draws the font it realised at that size: the
-    // fraction of a pixel the height asked for more or less is not made up by scaling the
-    // letters (where the file recorded advances, they still place each one). Below, lengths are
-    // in the font's pixels.
-    const int pixels = std::max(static_cast<int>(std::lround(l.height)), 1);
+    // A font of no width (lfWidth 0) keeps the face's own width however the picture stretches:
+    // the letters spread or overlap where the file placed them. A font of a width has characters
+    // that wide on average, in logical units: they stretch with the picture along the baseline,
+    // turned text as well.
+    const double along = std::hypot(t.m11(), t.m12());
+    const int pixels = FontPixels(t);
     l.height = pixels;
     l.made = &FontFor(pixels);
     MadeFont& made = *l.made;

@@ -440,6 +440,93 @@ TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
     }
 }
 
+// Text against the system's: every file with text, its fonts given to both sides as the face
+// we draw them in (so that both draw the same font files), once unsmoothed and once smoothed.
+// For each file, of the system's text pixels the share that ours meets within a pixel and at
+// the same pixel, and of ours the share the system's meets within a pixel; no file may fall
+// below its floor on the smaller of the two within a pixel.
+struct TextFloor {
+    const char* file;
+    double unsmoothed, smoothed;
+    const char* oracleWrong;
+};
+const std::vector<TextFloor>& TextFloors() {
+    static const std::vector<TextFloor> floors = {
+    };
+    return floors;
+}
+
+TEST(GdiCorpus, TextAgreesWithTheSystem) {
+    GdiOracle* oracle = Oracle();
+    if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> dirs{FUZZ_CORPUS_DIR "/metafile"};
+    if (const char* more = std::getenv("PIGMENTO_GDI_CORPUS"); more != nullptr && *more != '\0') dirs.push_back(more);
+    for (const std::string& dir : dirs)
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> names;
+    std::vector<std::string> texts[2], bare[2];  // unsmoothed (NONANTIALIASED_QUALITY), smoothed (ANTIALIASED_QUALITY)
+    std::map<QString, QString> faces;
+    const auto face = [&faces](const QString& named) {
+        auto found = faces.find(named);
+        if (found == faces.end()) found = faces.emplace(named, MetafileFace(named)).first;
+        return found->second;
+    };
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        if (WithoutText(s.str()) == s.str()) continue;
+        names.push_back(f.filename().string());
+        for (int smooth = 0; smooth < 2; ++smooth) {
+            texts[smooth].push_back(WithFonts(s.str(), face, smooth == 0 ? 3 : 4));
+            bare[smooth].push_back(WithoutText(texts[smooth].back()));
+        }
+    }
+    const char* label[2] = {"unsmoothed", "smoothed"};
+    for (int smooth = 0; smooth < 2; ++smooth) {
+        const auto theirs = oracle->PlayBytes(texts[smooth], false);
+        const auto theirsBare = oracle->PlayBytes(texts[smooth], true);
+        std::vector<std::tuple<double, std::string, TextAgreement>> rows;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!theirs[i] || !theirsBare[i]) {
+                rows.push_back({-1, names[i], {}});
+                continue;
+            }
+            const TextAgreement a = CompareText(OursOrTheirs(texts[smooth][i]), OursOrTheirs(bare[smooth][i]), *theirs[i], *theirsBare[i]);
+            rows.push_back({a.theirPixels == 0 && a.ourPixels == 0 ? -3 : std::min(a.near, a.ourNear), names[i], a});
+            if (std::getenv("PIGMENTO_GDI_KEEP") != nullptr) {
+                const std::string dir = std::string(GENERATED_DIR) + "/gdi-text/";
+                std::filesystem::create_directories(dir);
+                OursOrTheirs(texts[smooth][i]).save(QString::fromStdString(dir + names[i] + "." + label[smooth] + ".ours.png"));
+                theirs[i]->save(QString::fromStdString(dir + names[i] + "." + label[smooth] + ".gdi.png"));
+            }
+        }
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b)); });
+        std::vector<double> near, same;
+        for (const auto& [held, name, a] : rows) {
+            std::cout << label[smooth] << " text " << std::fixed << std::setprecision(3) << held << "  near " << a.near << " same " << a.same
+                      << " ours near " << a.ourNear << " pixels " << a.theirPixels << "/" << a.ourPixels << "  " << name << '\n';
+            if (held >= 0) {
+                near.push_back(a.near);
+                same.push_back(a.same);
+            }
+            const auto floor = std::find_if(TextFloors().begin(), TextFloors().end(), [&](const TextFloor& f) { return name == f.file; });
+            if (floor != TextFloors().end()) {
+                EXPECT_GE(held == -3 ? 1.0 : held, smooth == 0 ? floor->unsmoothed : floor->smoothed) << name << ", " << label[smooth];
+            }
+        }
+        if (!near.empty()) {
+            std::sort(near.begin(), near.end());
+            std::sort(same.begin(), same.end());
+            const auto atLeast90 = std::count_if(near.begin(), near.end(), [](double v) { return v >= 0.90; });
+            std::cout << label[smooth] << " text: files " << names.size() << ", played " << near.size() << ", median near " << near[near.size() / 2]
+                      << ", median same " << same[same.size() / 2] << ", near at 0.90 or more " << static_cast<double>(atLeast90) / static_cast<double>(near.size()) << '\n';
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

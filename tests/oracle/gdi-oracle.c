@@ -3,7 +3,7 @@
  * the tests) and writes what it draws, so that our player can be compared with it pixel for
  * pixel.
  *
- *   gdi-oracle.exe [--no-text] JOBS
+ *   gdi-oracle.exe [--no-text | --convert] JOBS
  *
  * JOBS is a text file of lines "WIDTH HEIGHT RRGGBB IN OUT": each picture IN is played into a
  * 32-bit DIB section of WIDTH x HEIGHT filled with the colour RRGGBB, as the picture area plays
@@ -11,7 +11,9 @@
  * enhanced metafile is loaded as it is, a placeable Windows metafile through SetWinMetaFileBits
  * with the extent its header gives. With --no-text every text record is played with no
  * characters (its opaque box still filled), so that text, which depends on the fonts at hand,
- * can be left out of a comparison. One line "ok" or "error: ..." is printed for each job.
+ * can be left out of a comparison. With --convert nothing is played: OUT gets the enhanced
+ * metafile the system makes of IN (for a Windows metafile, the records it converted it to). One
+ * line "ok" or "error: ..." is printed for each job.
  */
 #include <windows.h>
 
@@ -19,7 +21,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int leave_out_text = 0;
+static int leave_out_text = 0, convert_only = 0;
 
 static DWORD u32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
 static int i16(const BYTE* p) { return (short)(p[0] | (p[1] << 8)); }
@@ -117,6 +119,17 @@ static const char* play(int width, int height, unsigned colour, const char* in, 
     picture = load(data, size, &why);
     free(data);
     if (picture == NULL) return why;
+    if (convert_only) {
+        UINT length = GetEnhMetaFileBits(picture, 0, NULL);
+        BYTE* bytes = (BYTE*)malloc(length > 0 ? length : 1);
+        why = "cannot write the output";
+        if (bytes != NULL && GetEnhMetaFileBits(picture, length, bytes) == length && (f = fopen(out, "wb")) != NULL) {
+            why = fwrite(bytes, 1, length, f) == length && fclose(f) == 0 ? NULL : "cannot write the output";
+        }
+        free(bytes);
+        DeleteEnhMetaFile(picture);
+        return why;
+    }
     memset(&info, 0, sizeof info);
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -167,9 +180,12 @@ int main(int argc, char** argv) {
     if (arg < argc && strcmp(argv[arg], "--no-text") == 0) {
         leave_out_text = 1;
         ++arg;
+    } else if (arg < argc && strcmp(argv[arg], "--convert") == 0) {
+        convert_only = 1;
+        ++arg;
     }
     if (arg + 1 != argc) {
-        fprintf(stderr, "Usage: gdi-oracle.exe [--no-text] JOBS\n");
+        fprintf(stderr, "Usage: gdi-oracle.exe [--no-text | --convert] JOBS\n");
         return 2;
     }
     jobs = fopen(argv[arg], "r");

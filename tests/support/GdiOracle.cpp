@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -112,36 +113,75 @@ std::vector<std::optional<QImage>> GdiOracle::PlayBytes(const std::vector<std::s
     return drawn;
 }
 
-std::string WithoutText(const std::string& metafile) {
-    std::string b = metafile;
-    if (b.size() >= 44 && U32(b, 0) == 1 && U32(b, 40) == 0x464D4520u) {
-        // EMR_EXTTEXTOUTA/W (83, 84): the characters' count at 44; the other text records
-        // (POLYTEXTOUTA/W 96, 97, SMALLTEXTOUT 108) become comments (70).
+namespace {
+
+bool Enhanced(const std::string& b) { return b.size() >= 44 && U32(b, 0) == 1 && U32(b, 40) == 0x464D4520u; }
+
+// Each record of an enhanced metafile (type, offset, size) or of a placeable Windows metafile
+// (function, offset, size in bytes), in order, up to the end record or the first malformed one.
+void EachRecord(const std::string& b, const std::function<void(std::uint32_t, std::size_t, std::size_t)>& each) {
+    if (Enhanced(b)) {
         std::size_t at = 0;
         while (at + 8 <= b.size()) {
             const std::uint32_t type = U32(b, at), size = U32(b, at + 4);
             if (size < 8 || size % 4 != 0 || size > b.size() - at) break;
-            if ((type == 83 || type == 84) && size >= 48) Put32(b, at + 44, 0);
-            if (type == 96 || type == 97 || type == 108) Put32(b, at, 70);
+            each(type, at, size);
             if (type == 14) break;
             at += size;
         }
-        return b;
+        return;
     }
-    // A placeable Windows metafile: its header, then META_TEXTOUT (0x0521, the count first) and
-    // META_EXTTEXTOUT (0x0A32, the count third) among its records.
-    std::size_t at = 22;
-    if (b.size() < at + 18) return b;
+    std::size_t at = 22;  // the placeable header, then the metafile's own
+    if (b.size() < at + 18) return;
     at += 2 * std::size_t{U16(b, at + 2)};
     while (at + 6 <= b.size()) {
         const std::uint32_t words = U32(b, at);
         const std::uint16_t function = U16(b, at + 4);
         if (words < 3 || words > (b.size() - at) / 2) break;
-        if (function == 0x0521 && words >= 4) Put16(b, at + 6, 0);
-        if (function == 0x0A32 && words >= 6) Put16(b, at + 10, 0);
+        each(function, at, 2 * std::size_t{words});
         if (function == 0) break;
         at += 2 * std::size_t{words};
     }
+}
+
+}  // namespace
+
+std::string WithoutText(const std::string& metafile) {
+    std::string b = metafile;
+    const bool enhanced = Enhanced(b);
+    EachRecord(metafile, [&](std::uint32_t type, std::size_t at, std::size_t size) {
+        if (enhanced) {
+            // EMR_EXTTEXTOUTA/W (83, 84): the characters' count at 44; the other text records
+            // (POLYTEXTOUTA/W 96, 97, SMALLTEXTOUT 108) become comments (70).
+            if ((type == 83 || type == 84) && size >= 48) Put32(b, at + 44, 0);
+            if (type == 96 || type == 97 || type == 108) Put32(b, at, 70);
+        } else {
+            // META_TEXTOUT (0x0521, the count first) and META_EXTTEXTOUT (0x0A32, the count third).
+            if (type == 0x0521 && size >= 8) Put16(b, at + 6, 0);
+            if (type == 0x0A32 && size >= 12) Put16(b, at + 10, 0);
+        }
+    });
+    return b;
+}
+
+std::string WithFonts(const std::string& metafile, const std::function<QString(const QString&)>& face, int quality) {
+    std::string b = metafile;
+    const bool enhanced = Enhanced(b);
+    EachRecord(metafile, [&](std::uint32_t type, std::size_t at, std::size_t size) {
+        if (enhanced && type == 82 && size >= 104) {  // EMR_EXTCREATEFONTINDIRECTW: the LOGFONTW at 12
+            QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.data() + at + 40), 32);
+            name.truncate(name.indexOf(QChar(0)) < 0 ? 32 : name.indexOf(QChar(0)));
+            const QString to = face(name).left(31);
+            for (int i = 0; i < 32; ++i) Put16(b, at + 40 + 2 * static_cast<std::size_t>(i), i < to.size() ? to[i].unicode() : 0);
+            if (quality >= 0) b[at + 38] = static_cast<char>(quality);
+        } else if (!enhanced && type == 0x02FB && size >= 6 + 18) {  // META_CREATEFONTINDIRECT: the face at 18, up to 32 bytes
+            const std::size_t room = std::min<std::size_t>(32, size - 6 - 18);
+            const std::string here = b.substr(at + 24, room);
+            const QByteArray to = face(QString::fromLatin1(here.substr(0, here.find('\0')))).toLatin1().left(static_cast<qsizetype>(room) - 1);
+            for (std::size_t i = 0; i < room; ++i) b[at + 24 + i] = i < static_cast<std::size_t>(to.size()) ? to[static_cast<qsizetype>(i)] : '\0';
+            if (quality >= 0) b[at + 6 + 16] = static_cast<char>(quality);
+        }
+    });
     return b;
 }
 
@@ -164,4 +204,57 @@ double InkAgreement(const QImage& ours, const QImage& theirs, QRgb background, i
         }
     }
     return inked == 0 ? 1.0 : static_cast<double>(agree) / static_cast<double>(inked);
+}
+
+namespace {
+
+std::vector<char> TextMask(const QImage& full, const QImage& bare, int w, int h, int levels) {
+    const QImage a = full.convertToFormat(QImage::Format_RGB32), b = bare.convertToFormat(QImage::Format_RGB32);
+    std::vector<char> mask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                std::abs(qRed(pa[x]) - qRed(pb[x])) > levels || std::abs(qGreen(pa[x]) - qGreen(pb[x])) > levels ||
+                std::abs(qBlue(pa[x]) - qBlue(pb[x])) > levels;
+    }
+    return mask;
+}
+
+// Of the pixels set in `from`, how many `to` has at most `reach` pixels away.
+long Met(const std::vector<char>& from, const std::vector<char>& to, int w, int h, int reach) {
+    long met = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (from[static_cast<std::size_t>(y * w + x)] == 0) continue;
+            bool found = false;
+            for (int dy = -reach; dy <= reach && !found; ++dy)
+                for (int dx = -reach; dx <= reach && !found; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    found = u >= 0 && v >= 0 && u < w && v < h && to[static_cast<std::size_t>(v * w + u)] != 0;
+                }
+            met += found ? 1 : 0;
+        }
+    return met;
+}
+
+}  // namespace
+
+TextAgreement CompareText(const QImage& ours, const QImage& oursBare, const QImage& theirs, const QImage& theirsBare, int levels) {
+    const int w = std::min({ours.width(), oursBare.width(), theirs.width(), theirsBare.width()});
+    const int h = std::min({ours.height(), oursBare.height(), theirs.height(), theirsBare.height()});
+    const std::vector<char> mine = TextMask(ours, oursBare, w, h, levels), system = TextMask(theirs, theirsBare, w, h, levels);
+    TextAgreement a;
+    a.theirPixels = std::count(system.begin(), system.end(), 1);
+    a.ourPixels = std::count(mine.begin(), mine.end(), 1);
+    if (a.theirPixels > 0) {
+        a.near = static_cast<double>(Met(system, mine, w, h, 1)) / static_cast<double>(a.theirPixels);
+        a.same = static_cast<double>(Met(system, mine, w, h, 0)) / static_cast<double>(a.theirPixels);
+    } else if (a.ourPixels > 0) {
+        a.near = a.same = 0;
+    }
+    if (a.ourPixels > 0) a.ourNear = static_cast<double>(Met(mine, system, w, h, 1)) / static_cast<double>(a.ourPixels);
+    else if (a.theirPixels > 0) a.ourNear = 0;
+    return a;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ private:
 // A metafile's bytes with every text record left without its characters (an ExtTextOut keeps its
 // opaque box), as the oracle plays them with `withoutText`: what is compared outside text.
 std::string WithoutText(const std::string& metafile);
+// A metafile's bytes with each font's face name replaced by `face` of it and, where `quality` is
+// not negative, its quality byte by `quality`: both sides then draw the same font files with the
+// same smoothing.
+std::string WithFonts(const std::string& metafile, const std::function<QString(const QString&)>& face, int quality = -1);
+
+// Text by its pixels: each side's drawing of a file with its text and without; the pixels where
+// the two differ by more than `levels` in a channel are that side's text.
+struct TextAgreement {
+    long theirPixels = 0, ourPixels = 0;
+    double near = 1;     // of the system's text pixels, the share with one of ours at most a pixel away
+    double same = 1;     // ... with one of ours at the same pixel
+    double ourNear = 1;  // of our text pixels, the share with one of the system's at most a pixel away
+};
+TextAgreement CompareText(const QImage& ours, const QImage& oursBare, const QImage& theirs, const QImage& theirsBare, int levels = 24);
 
 // How closely `ours` follows `theirs` on `background`: of the pixels that either draws in a
 // colour other than the background, the share where both agree within `levels` a channel.
