@@ -259,6 +259,7 @@ private:
         bool placed = false;          // every character has its recorded advance
         bool drawn = true;            // glyph numbers have a face to come from
         double width = 0, x = 0, y = 0;
+        std::vector<double> pens;     // where each placed character starts, in whole pixels
         QTransform onSurface;
     };
     TextLayout LayText(const QTransform& t, const QPointF& origin, const QString& text, const std::vector<double>& advances,

@@ -84,8 +84,9 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
         p_.fillRect(boxOnSurface, dc_.bkColor);
     }
     if (text.isEmpty()) return;
-    const QPointF origin = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
-    if (!Sane(QPolygonF({origin}))) return;
+    const QPointF exact = t.map((dc_.textAlign & 1) != 0 ? dc_.position : at);  // TA_UPDATECP
+    if (!Sane(QPolygonF({exact}))) return;
+    const QPointF origin(WholePixel(exact.x()), WholePixel(exact.y()));
     const TextLayout l = LayText(t, origin, text, advances, box);
     const QFontMetricsF& m = *l.made->metrics;
     const double reach = (std::abs(l.width) + m.height()) * std::max(l.stretch, 1.0);
@@ -192,9 +193,19 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     } else {
         l.width = m.horizontalAdvance(text);
     }
+    // The system places text on whole pixels: the reference point (rounded by the caller), the
+    // start against it, and each character where its recorded advances bring it.
     const std::uint32_t h = dc_.textAlign & 6, v = dc_.textAlign & 24;
-    if (h == 6) l.x -= l.width / 2;         // TA_CENTER
-    else if (h == 2) l.x -= l.width;        // TA_RIGHT
+    if (h == 6) l.x -= WholePixel(l.width / 2);  // TA_CENTER
+    else if (h == 2) l.x -= WholePixel(l.width); // TA_RIGHT
+    if (l.placed) {
+        l.pens.reserve(advances.size());
+        double run = 0;
+        for (double a : advances) {
+            l.pens.push_back(l.x + WholePixel(run * l.unit));
+            run += a;
+        }
+    }
     if (v == 24) l.y += 0;                  // TA_BASELINE
     else if (v == 8) l.y -= m.descent();    // TA_BOTTOM
     else l.y += m.ascent();                 // TA_TOP
@@ -215,10 +226,7 @@ QPainterPath MetafileCanvas::TextOutlines(const TextLayout& l, const QString& te
             pen += l.placed ? advances[static_cast<std::size_t>(i)] * l.unit : own[i].x();
         }
     } else if (l.placed) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            glyphs.addText(QPointF(pen, l.y), l.made->font, QString(text[i]));
-            pen += advances[static_cast<std::size_t>(i)] * l.unit;
-        }
+        for (qsizetype i = 0; i < text.size(); ++i) glyphs.addText(QPointF(l.pens[static_cast<std::size_t>(i)], l.y), l.made->font, QString(text[i]));
     } else {
         glyphs.addText(QPointF(pen, l.y), l.made->font, text);
     }
@@ -265,11 +273,7 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
     if (large) {
         p_.fillPath(TextOutlines(l, text, advances, box), dc_.textColor);
     } else if (l.placed) {
-        double x = l.x;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            p_.drawText(QPointF(x, l.y), QString(text[i]));
-            x += advances[static_cast<std::size_t>(i)] * l.unit;
-        }
+        for (qsizetype i = 0; i < text.size(); ++i) p_.drawText(QPointF(l.pens[static_cast<std::size_t>(i)], l.y), QString(text[i]));
     } else {
         p_.drawText(QPointF(l.x, l.y), text);
     }
