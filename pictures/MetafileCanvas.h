@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the enhanced and the Windows metafile players share: the drawing state with its limits
-// and the drawing itself, without anti-aliasing, into a painter. Its parts live apart by concern,
+// and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a painter. Its parts live apart by concern,
 // each with the records that act on it (MetafilePlay.h): MetafileCanvas.cpp (objects, saved
 // states, mapping, what drawing costs), MetafilePens.cpp, MetafileLines.cpp (one-pixel lines and
 // the system's fills), MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp
@@ -238,6 +238,8 @@ private:
     // picture, at a price; past kMaxFonts distinct ones the picture ends.
     struct MadeFont {
         QFont font;
+        bool smoothed = false;        // smoothed, in grey
+        bool toolkitSmooths = false;  // the toolkit's own letters are smoothed (the desktop's setting)
         std::optional<QFontMetricsF> metrics;
         // Glyph numbers are drawn from the raw font of the face matched (the named one or its
         // substitute), made the first time glyph numbers are asked for.
@@ -304,7 +306,7 @@ private:
     QRect textBox_;           // the last clipped text's box, and its part of painterRegion_
     QRegion textClip_;
     bool textClipMade_ = false;
-    using FontKey = std::tuple<QString, int, bool, bool, bool, bool>;
+    using FontKey = std::tuple<QString, int, bool, bool, bool, bool, int>;  // ..., the smoothing asked for
     std::map<FontKey, MadeFont> fonts_;
     std::set<std::tuple<const MadeFont*, int, char16_t>> cachedGlyphs_;  // font, size in quarter pixels, character
     std::vector<MemoryLease> glyphLeases_;

@@ -85,7 +85,7 @@ void TMetafile::Draw(QImage& surface, const TRect& dest, bool stretch) {
     if (w <= 0 || h <= 0 || data_.empty()) return;
     QPainter painter(&surface);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setClipRect(QRect(target.Left, target.Top, static_cast<int>(w), static_cast<int>(h)));
     // One meter for the whole drawing, however large the surface.

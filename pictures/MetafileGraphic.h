@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Metafiles: enhanced metafiles and placeable Windows metafiles, played by a player of our own
-// into the picture area without anti-aliasing.
+// into the picture area without anti-aliasing; text is smoothed as its font and the desktop ask.
 #include "Graphic.h"
 
 #include <QSizeF>

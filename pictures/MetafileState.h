@@ -74,6 +74,8 @@ struct FontSpec {
     double escapement = 0;  // tenths of a degree, counter-clockwise from the x axis
     int weight = 400;
     bool italic = false, underline = false, strikeOut = false;
+    int charset = 0;   // ANSI_CHARSET 0, DEFAULT_CHARSET 1, SYMBOL_CHARSET 2, ...
+    int quality = 0;   // DEFAULT_QUALITY 0, ... NONANTIALIASED_QUALITY 3, ANTIALIASED_QUALITY 4, ...
     QString face;
 };
 

@@ -11,9 +11,13 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -35,6 +39,57 @@ void RegisterSystemFaces() {
     (void)registered;
 }
 
+// Whether the desktop smooths text in `face` at `pixels`: its fontconfig setting, which a user
+// who turned smoothing off has set so.
+bool DesktopSmooths(const QString& face, int pixels) {
+    static std::mutex lock;
+    static std::map<std::pair<QString, int>, bool> known;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto key = std::make_pair(face, pixels);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    FcBool smooth = FcTrue;
+    if (FcPattern* asked = FcPatternCreate()) {
+        FcPatternAddString(asked, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.toUtf8().constData()));
+        FcPatternAddDouble(asked, FC_PIXEL_SIZE, pixels);
+        FcConfigSubstitute(nullptr, asked, FcMatchPattern);
+        FcDefaultSubstitute(asked);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* matched = FcFontMatch(nullptr, asked, &result)) {
+            FcPatternGetBool(matched, FC_ANTIALIAS, 0, &smooth);
+            FcPatternDestroy(matched);
+        }
+        FcPatternDestroy(asked);
+    }
+    if (known.size() < 4096) known.emplace(key, smooth != FcFalse);
+    return smooth != FcFalse;
+}
+
+// The font's quality decides: NONANTIALIASED_QUALITY never smooths (0), ANTIALIASED_QUALITY and
+// the ClearType qualities smooth (1; in grey, the picture is not meant for one screen's
+// subpixels), and the others (default, draft, proof) do as the desktop does (2).
+int SmoothingAsked(int quality) {
+    if (quality == 3) return 0;
+    return quality >= 4 && quality <= 6 ? 1 : 2;
+}
+
+// Whether the face smooths its letters at `pixels` by its own table of sizes (the TrueType
+// 'gasp' table, which the system's smoothing in grey follows): many faces want sharp letters at
+// the sizes of running text and smooth ones only below and above them. A face without the
+// table is smoothed at every size.
+bool FaceGreysAt(const QFont& font, int pixels) {
+    const QByteArray gasp = QRawFont::fromFont(font).fontTable("gasp");
+    const auto u16 = [&gasp](qsizetype at) {
+        return static_cast<unsigned>((static_cast<unsigned char>(gasp[at]) << 8) | static_cast<unsigned char>(gasp[at + 1]));
+    };
+    if (gasp.size() < 4) return true;
+    const unsigned ranges = u16(2);
+    for (unsigned i = 0; i < ranges && 4 + 4 * static_cast<qsizetype>(i) + 4 <= gasp.size(); ++i) {
+        const qsizetype at = 4 + 4 * static_cast<qsizetype>(i);
+        if (static_cast<unsigned>(pixels) <= u16(at)) return (u16(at + 2) & 0x0002) != 0;  // GASP_DOGRAY
+    }
+    return true;
+}
+
 QFont FontNamed(const QString& face) {
     RegisterSystemFaces();
     return QFont(face.isEmpty() ? QStringLiteral("Liberation Sans") : face);
@@ -52,20 +107,26 @@ QString MetafileFace(const QString& face) { return QFontInfo(FontNamed(face)).fa
 
 MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     const FontSpec& spec = dc_.font;
-    const FontKey key{spec.face, pixels, spec.weight >= 600, spec.italic, spec.underline, spec.strikeOut};
+    const FontKey key{spec.face, pixels, spec.weight >= 600, spec.italic, spec.underline, spec.strikeOut, SmoothingAsked(spec.quality)};
     const auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
     if (fonts_.size() >= kMaxFonts) throw EndOfPicture{};
     Spend(work_cost::kFont);
     MadeFont made;
     made.font = FontNamed(spec.face);
-    made.font.setStyleStrategy(QFont::NoAntialias);
     made.font.setHintingPreference(QFont::PreferFullHinting);
     made.font.setBold(spec.weight >= 600);
     made.font.setItalic(spec.italic);
     made.font.setUnderline(spec.underline);
     made.font.setStrikeOut(spec.strikeOut);
     made.font.setPixelSize(pixels);
+    const int asked = std::get<6>(key);
+    const bool desktop = asked != 0 && DesktopSmooths(spec.face, pixels);
+    made.smoothed = (asked == 1 || desktop) && FaceGreysAt(made.font, pixels);
+    // The toolkit smooths its letters only where the desktop does; elsewhere smoothed letters
+    // are filled as outlines.
+    made.toolkitSmooths = desktop;
+    made.font.setStyleStrategy(made.smoothed ? QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias) : QFont::NoAntialias);
     made.metrics.emplace(made.font);
     return fonts_.emplace(key, std::move(made)).first->second;
 }
@@ -262,15 +323,17 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
                               const QRectF& boxOnSurface, bool boxSane) {
     const QFontMetricsF& m = *l.made->metrics;
     // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
-    // cache each as a picture of its stretched size.
-    const bool large = l.stretch > 2 || l.stretch < 0.5 || l.height * std::max(l.stretch, 1.0) > 256 || box.glyphIndices ||
-                       !LeaseGlyphs(l, text);
+    // cache each as a picture of its stretched size. Smoothed letters the toolkit would not
+    // smooth (the desktop does not) are filled as outlines too, smoothed by the painter.
+    const bool outlines = (l.made->smoothed && !l.made->toolkitSmooths) || l.stretch > 2 || l.stretch < 0.5 || l.height * std::max(l.stretch, 1.0) > 256 ||
+                          box.glyphIndices || !LeaseGlyphs(l, text);
     p_.save();
     if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
     p_.setTransform(l.onSurface, true);
     if (dc_.opaque) p_.fillRect(QRectF(l.x, l.y - m.ascent(), l.width, m.height()), dc_.bkColor);
     p_.setPen(dc_.textColor);
-    if (large) {
+    if (outlines) {
+        p_.setRenderHint(QPainter::Antialiasing, l.made->smoothed);
         p_.fillPath(TextOutlines(l, text, advances, box), dc_.textColor);
     } else if (l.placed) {
         for (qsizetype i = 0; i < text.size(); ++i) p_.drawText(QPointF(l.pens[static_cast<std::size_t>(i)], l.y), QString(text[i]));
@@ -323,7 +386,8 @@ FontSpec EmfFont(MetafileRecord& r) {
     font.italic = (flags & 0xFF) != 0;
     font.underline = ((flags >> 8) & 0xFF) != 0;
     font.strikeOut = ((flags >> 16) & 0xFF) != 0;
-    r.U32();  // character set, precisions, quality, pitch
+    font.charset = static_cast<int>(flags >> 24);
+    font.quality = static_cast<int>((r.U32() >> 16) & 0xFF);  // output and clipping precision, quality, pitch
     const std::string face = r.Bytes(r.Pos(), 64);
     font.face = QString::fromUtf16(reinterpret_cast<const char16_t*>(face.data()), 32);
     font.face.truncate(font.face.indexOf(QChar(0)) < 0 ? 32 : font.face.indexOf(QChar(0)));
@@ -340,8 +404,11 @@ FontSpec WmfFont(MetafileRecord& r) {
     const std::uint16_t italicUnderline = r.U16();
     font.italic = (italicUnderline & 0xFF) != 0;
     font.underline = (italicUnderline >> 8) != 0;
-    font.strikeOut = (r.U16() & 0xFF) != 0;
-    r.Skip(4);  // output and clipping precision, quality, pitch
+    const std::uint16_t strikeOutCharset = r.U16();
+    font.strikeOut = (strikeOutCharset & 0xFF) != 0;
+    font.charset = strikeOutCharset >> 8;
+    r.Skip(2);  // output and clipping precision
+    font.quality = r.U16() & 0xFF;  // then the pitch
     std::string face = r.Bytes(r.Pos(), std::min<std::size_t>(32, r.Size() - r.Pos()));
     face = face.substr(0, face.find('\0'));
     font.face = ToQString(face);

@@ -11,11 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Building and running: the compiler and CMake, Qt 6 with its X11 platform plugin and German
-# dialog texts, libjpeg, libpng and FreeType, the window face and the metafiles' faces.
+# dialog texts, libjpeg, libpng, FreeType and fontconfig, the window face and the metafiles' faces.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev libxcb1-dev
-  libjpeg62-turbo-dev libpng-dev libfreetype-dev
+  libjpeg62-turbo-dev libpng-dev libfreetype-dev libfontconfig-dev
   fonts-wine fonts-liberation2
 )
 display=(xvfb x11-utils xdotool imagemagick)

@@ -402,6 +402,53 @@ TEST(EnhancedMetafile, TextKeepsItsSizeHoweverSmall) {
     EXPECT_GT(ink(0).height(), 5);    // the default size
 }
 
+// Text is smoothed as its font's quality asks: never, always (in grey), or as the desktop's
+// fontconfig setting says; and only at the sizes the face itself smooths at (Liberation Sans
+// keeps 9 to 17 pixels sharp). The test runs twice: on a desktop that smooths and on one that
+// turned smoothing off (PIGMENTO_DESKTOP_SMOOTHS, with a fontconfig file that says so).
+TEST(MetafileText, IsSmoothedAsItsQualityAndTheDesktopSay) {
+    NeedFonts();
+    const char* setting = std::getenv("PIGMENTO_DESKTOP_SMOOTHS");
+    if (setting == nullptr) GTEST_SKIP() << "run by ctest, with the desktop's setting";
+    const bool desktop = std::string(setting) == "1";
+    // Red text on black: a smoothed edge is a red between the two, with no green or blue.
+    const auto smoothed = [](std::uint8_t quality, std::int32_t height) {
+        Emf e;
+        e.Record(EMR_SELECTOBJECT, {NULL_PEN}).Record(EMR_SELECTOBJECT, {BLACK_BRUSH}).Record(EMR_RECTANGLE, {0, 0, 101, 51});
+        e.Record(EMR_SETBKMODE, {1}).Record(EMR_SETTEXTCOLOR, {0x000000FF});
+        e.RecordList(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, height, 0, u"Liberation Sans", 0, quality)).Record(EMR_SELECTOBJECT, {1});
+        e.RecordList(EMR_EXTTEXTOUTW, TextRecord(2, 2, u"Sage"));
+        TMetafile m;
+        m.LoadFromBytes(e.Bytes());
+        QImage area(100, 50, QImage::Format_RGB32);
+        m.Draw(area, TRect{0, 0, 100, 50}, true);
+        int between = 0, lit = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QRgb c = area.pixel(x, y);
+                between += qRed(c) > 0 && qRed(c) < 255 ? 1 : 0;
+                lit += qRed(c) > 0 ? 1 : 0;
+            }
+        EXPECT_GT(lit, 20) << "quality " << int{quality} << ", height " << height;
+        return between > 0;
+    };
+    struct Case {
+        std::uint8_t quality;
+        std::int32_t height;
+        bool smoothed;
+    };
+    for (const Case& c : std::vector<Case>{{3, -24, false},        // NONANTIALIASED_QUALITY
+                                           {4, -24, true},         // ANTIALIASED_QUALITY, whatever the desktop says
+                                           {5, -24, true},         // CLEARTYPE_QUALITY, in grey
+                                           {4, -7, true},
+                                           {4, -13, false},        // a size the face keeps sharp
+                                           {0, -24, desktop},      // DEFAULT_QUALITY
+                                           {1, -24, desktop},      // DRAFT_QUALITY
+                                           {2, -24, desktop}}) {   // PROOF_QUALITY
+        EXPECT_EQ(smoothed(c.quality, c.height), c.smoothed) << "quality " << int{c.quality} << ", height " << c.height;
+    }
+}
+
 // Text between a path's brackets becomes the outlines of its characters in the path.
 TEST(EnhancedMetafile, TextInAPathAddsItsOutlines) {
     NeedFonts();

@@ -115,11 +115,11 @@ inline Emf Shapes() {
 
 // A font record: height (below 0 the characters', above the cell's), escapement in tenths of a
 // degree, face Liberation Sans unless another is named, width (the characters' average) 0 for
-// the face's own.
+// the face's own, and the quality (DEFAULT_QUALITY 0, NONANTIALIASED_QUALITY 3, ANTIALIASED_QUALITY 4).
 inline std::vector<std::uint32_t> FontRecord(std::uint32_t index, std::int32_t height, std::int32_t escapement,
-                                             const std::u16string& face = u"Liberation Sans", std::int32_t width = 0) {
+                                             const std::u16string& face = u"Liberation Sans", std::int32_t width = 0, std::uint8_t quality = 0) {
     std::vector<std::uint32_t> v = {index, static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width),
-                                    static_cast<std::uint32_t>(escapement), 0, 400, 0, 0};
+                                    static_cast<std::uint32_t>(escapement), 0, 400, 0, std::uint32_t{quality} << 16};
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t lo = 2 * i < static_cast<int>(face.size()) ? face[2 * i] : 0;
         const std::uint32_t hi = 2 * i + 1 < static_cast<int>(face.size()) ? face[2 * i + 1] : 0;
