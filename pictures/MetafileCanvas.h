@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the enhanced and the Windows metafile players share: the drawing state with its limits
-// and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a painter. Its parts live apart by concern,
-// each with the records that act on it (MetafilePlay.h): MetafileCanvas.cpp (objects, saved
+// and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a
+// painter. Its parts live apart by concern, each with the records that act on it (MetafilePlay.h): MetafileCanvas.cpp (objects, saved
 // states, mapping, what drawing costs), MetafilePens.cpp, MetafileLines.cpp (one-pixel lines and
 // the system's fills), MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp
 // and MetafileBitmaps.cpp (with MetafileDib.cpp).
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
+#include "GlyphRaster.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
 #include "WorkMeter.h"
@@ -47,6 +48,8 @@ inline constexpr std::size_t kMaxTextPerPicture = 65'536;  // characters
 // of a bitmap decoded in a record. Past the meter the rest of the picture is not drawn.
 // A picture may make this many distinct fonts (charts use a handful, clip art a few dozen).
 inline constexpr std::size_t kMaxFonts = 1024;
+// Text up to this many pixels a character is drawn from the face's own raster (GlyphRaster.h).
+inline constexpr int kMaxRasterPixels = 64;
 // An open path holds at most this many elements (its points and curves' control points), and
 // no shape or path is flattened into more points than this.
 inline constexpr std::size_t kMaxPathElements = std::size_t{1} << 20;
@@ -240,6 +243,9 @@ private:
         QFont font;
         bool smoothed = false;        // smoothed, in grey
         bool toolkitSmooths = false;  // the toolkit's own letters are smoothed (the desktop's setting)
+        // The face's glyphs as the system renders them, for text along the surface's rows at
+        // up to kMaxRasterPixels; the toolkit draws the rest.
+        std::unique_ptr<GlyphRaster> raster;
         std::optional<QFontMetricsF> metrics;
         // Glyph numbers are drawn from the raw font of the face matched (the named one or its
         // substitute), made the first time glyph numbers are asked for.
@@ -262,6 +268,8 @@ private:
         bool drawn = true;            // glyph numbers have a face to come from
         double width = 0, x = 0, y = 0;
         std::vector<double> pens;     // where each placed character starts, in whole pixels
+        bool rastered = false;        // drawn from the font's raster, glyph by glyph at `pens`
+        double ascent = 0, descent = 0;
         QTransform onSurface;
     };
     TextLayout LayText(const QTransform& t, const QPointF& origin, const QString& text, const std::vector<double>& advances,
@@ -274,6 +282,10 @@ private:
     // drawn in this font and size before; false when that does not fit the budget (the text is
     // then filled as outlines, which the toolkit keeps nothing of).
     bool LeaseGlyphs(const TextLayout& l, const QString& text);
+    // Renders the glyphs of `text` the font's raster has not made yet, paying for each and
+    // leasing what it holds; false when that does not fit the budget.
+    bool RasterReady(MadeFont& made, const QString& text);
+    void DrawRastered(const TextLayout& l, const QString& text);
     // Adds a shape on the surface to the open path, paying for its points.
     void AddToPath(const QPainterPath& device);
     // Pays for `more` elements about to be added to the open path and leases their memory.

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <numbers>
 
 namespace {
@@ -32,6 +33,7 @@ constexpr const char* kSystemFaceFolder = "/usr/share/wine/fonts";
 void RegisterSystemFaces() {
     static const bool registered = [] {
         const QDir folder(QString::fromLatin1(kSystemFaceFolder));
+        if (folder.exists()) FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(kSystemFaceFolder));
         for (const QString& name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
             if (!name.contains(QStringLiteral("_jp"))) QFontDatabase::addApplicationFont(folder.filePath(name));
         return true;
@@ -90,9 +92,11 @@ bool FaceGreysAt(const QFont& font, int pixels) {
     return true;
 }
 
-QFont FontNamed(const QString& face) {
+// The face file the desktop gives for the name a font record holds (Arial's metric-compatible
+// face for no name at all).
+std::optional<FaceFile> FaceFor(const QString& face, bool bold, bool italic) {
     RegisterSystemFaces();
-    return QFont(face.isEmpty() ? QStringLiteral("Liberation Sans") : face);
+    return MatchFace(face.isEmpty() ? QStringLiteral("Liberation Sans") : face, bold, italic);
 }
 
 QList<quint32> GlyphIndexes(const QString& text) {
@@ -103,7 +107,10 @@ QList<quint32> GlyphIndexes(const QString& text) {
 }
 }  // namespace
 
-QString MetafileFace(const QString& face) { return QFontInfo(FontNamed(face)).family(); }
+QString MetafileFace(const QString& face) {
+    const std::optional<FaceFile> file = FaceFor(face, false, false);
+    return file && !file->family.isEmpty() ? file->family : QFontInfo(QFont(face)).family();
+}
 
 MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     const FontSpec& spec = dc_.font;
@@ -113,9 +120,14 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     if (fonts_.size() >= kMaxFonts) throw EndOfPicture{};
     Spend(work_cost::kFont);
     MadeFont made;
-    made.font = FontNamed(spec.face);
+    const bool bold = spec.weight >= 600;
+    // The toolkit's font (for outlines and for what the raster does not draw) is of the family
+    // the raster's file holds, so that both draw the same face.
+    const std::optional<FaceFile> file = FaceFor(spec.face, bold, spec.italic);
+    made.font = QFont(file && !file->family.isEmpty() ? file->family : spec.face);
+    if (file && pixels <= kMaxRasterPixels) made.raster = GlyphRaster::Open(*file, pixels, bold && !file->bold, spec.italic && !file->italic);
     made.font.setHintingPreference(QFont::PreferFullHinting);
-    made.font.setBold(spec.weight >= 600);
+    made.font.setBold(bold);
     made.font.setItalic(spec.italic);
     made.font.setUnderline(spec.underline);
     made.font.setStrikeOut(spec.strikeOut);
@@ -199,9 +211,13 @@ std::vector<double> MetafileCanvas::ConvertedAdvances(const QTransform& t, const
     const double unit = std::hypot(screen.m11() * baseline.x() + screen.m21() * baseline.y(), screen.m12() * baseline.x() + screen.m22() * baseline.y());
     std::vector<double> advances;
     if (!(unit > 1e-9) || !std::isfinite(unit)) return advances;
-    const QFontMetricsF& m = *FontFor(FontPixels(screen)).metrics;
+    MadeFont& made = FontFor(FontPixels(screen));
+    const bool rastered = made.raster && RasterReady(made, text);
     advances.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar c : text) advances.push_back(std::round(std::round(m.horizontalAdvance(c)) / unit));
+    for (const QChar c : text) {
+        const double pixels = rastered ? made.raster->For(c.unicode(), made.smoothed).advance : std::round(made.metrics->horizontalAdvance(c));
+        advances.push_back(std::round(pixels / unit));
+    }
     return advances;
 }
 
@@ -221,6 +237,8 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     const QFontMetricsF& m = *made.metrics;
     if (dc_.font.width != 0 && m.averageCharWidth() > 0)
         l.stretch = std::clamp(std::abs(dc_.font.width) * along / m.averageCharWidth(), 1.0 / 64, 64.0);
+    l.ascent = made.raster ? made.raster->Ascent() : m.ascent();
+    l.descent = made.raster ? made.raster->Descent() : m.descent();
     // Glyph numbers are drawn from the face the font was matched to, as the system draws them:
     // the face the file names where it is here, else the substitute's glyphs at those numbers.
     if (box.glyphIndices && !made.glyphsLooked) {
@@ -246,7 +264,14 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     const QPointF fontPixel = shape.map(QPointF(1, 0));
     l.unit = std::hypot(logicalUnit.x(), logicalUnit.y()) / std::max(std::hypot(fontPixel.x(), fontPixel.y()), 1e-9);
     l.placed = advances.size() == static_cast<std::size_t>(text.size());
-    if (l.placed) {
+    // Text along the surface's rows is drawn glyph by glyph from the face's raster, each where
+    // its advance (recorded, or the face's own in whole pixels) brings it.
+    l.rastered = made.raster && turn == 0 && l.stretch == 1 && !box.glyphIndices && RasterReady(made, text);
+    std::vector<int> own;
+    if (l.rastered && !l.placed) {
+        for (const QChar c : text) own.push_back(made.raster->For(c.unicode(), made.smoothed).advance);
+        for (int a : own) l.width += a;
+    } else if (l.placed) {
         for (double a : advances) l.width += a * l.unit;
     } else if (box.glyphIndices) {
         if (glyphFace.isValid())
@@ -257,7 +282,7 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     // The system places text on whole pixels: the reference point (rounded by the caller), the
     // start against it, and each character where its recorded advances bring it.
     const std::uint32_t h = dc_.textAlign & 6, v = dc_.textAlign & 24;
-    if (h == 6) l.x -= WholePixel(l.width / 2);  // TA_CENTER
+    if (h == 6) l.x -= std::floor(l.width / 2);  // TA_CENTER: half the width, the odd pixel to the right
     else if (h == 2) l.x -= WholePixel(l.width); // TA_RIGHT
     if (l.placed) {
         l.pens.reserve(advances.size());
@@ -266,10 +291,16 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
             l.pens.push_back(l.x + WholePixel(run * l.unit));
             run += a;
         }
+    } else if (l.rastered) {
+        double run = l.x;
+        for (int a : own) {
+            l.pens.push_back(run);
+            run += a;
+        }
     }
     if (v == 24) l.y += 0;                  // TA_BASELINE
-    else if (v == 8) l.y -= m.descent();    // TA_BOTTOM
-    else l.y += m.ascent();                 // TA_TOP
+    else if (v == 8) l.y -= l.descent;      // TA_BOTTOM
+    else l.y += l.ascent;                   // TA_TOP
     l.onSurface = shape * QTransform::fromTranslate(origin.x(), origin.y());
     return l;
 }
@@ -319,8 +350,59 @@ bool MetafileCanvas::LeaseGlyphs(const TextLayout& l, const QString& text) {
     return true;
 }
 
+bool MetafileCanvas::RasterReady(MadeFont& made, const QString& text) {
+    std::set<char16_t> fresh;
+    for (const QChar c : text)
+        if (!made.raster->Has(c.unicode(), made.smoothed)) fresh.insert(c.unicode());
+    const std::size_t added = fresh.size();
+    if (added == 0) return true;
+    const std::size_t bytes = picture_memory::Bytes(added, made.raster->MostBytesAGlyph());
+    if (!picture_memory::Fits(bytes)) return false;
+    Spend(static_cast<double>(added) * (work_cost::kGlyph + work_cost::kPixel * static_cast<double>(made.raster->MostBytesAGlyph())));
+    glyphLeases_.emplace_back(bytes);
+    for (const QChar c : text) made.raster->For(c.unicode(), made.smoothed);
+    return true;
+}
+
+void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
+    GlyphRaster& raster = *l.made->raster;
+    const QPointF at = l.onSurface.map(QPointF(0, 0));
+    const int baseline = static_cast<int>(at.y() + l.y);
+    const QColor colour = dc_.textColor;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const GlyphRaster::Glyph& g = raster.For(text[i].unicode(), l.made->smoothed);
+        if (g.width <= 0 || g.rows <= 0) continue;
+        // The glyph in the text colour, each pixel as covered; the painter keeps it to the clip.
+        QImage ink(g.width, g.rows, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < g.rows; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(ink.scanLine(y));
+            const unsigned char* cover = g.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+            for (int x = 0; x < g.width; ++x) {
+                const int a = cover[x];
+                row[x] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+            }
+        }
+        p_.drawImage(QPoint(static_cast<int>(at.x() + l.pens[static_cast<std::size_t>(i)]) + g.left, baseline - g.top), ink);
+    }
+    // Underline and strike-out run the text's width, where the face's metrics put them.
+    const QRectF run(at.x() + l.x, 0, l.width, 0);
+    if (dc_.font.underline) p_.fillRect(QRectF(run.x(), baseline + raster.UnderlineTop(), run.width(), raster.UnderlineRows()), colour);
+    if (dc_.font.strikeOut) p_.fillRect(QRectF(run.x(), baseline - raster.StrikeOutTop(), run.width(), raster.StrikeOutRows()), colour);
+}
+
 void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box,
                               const QRectF& boxOnSurface, bool boxSane) {
+    if (l.rastered) {
+        p_.save();
+        if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
+        if (dc_.opaque) {
+            const QPointF at = l.onSurface.map(QPointF(0, 0));
+            p_.fillRect(QRectF(at.x() + l.x, at.y() + l.y - l.ascent, l.width, l.ascent + l.descent), dc_.bkColor);
+        }
+        DrawRastered(l, text);
+        p_.restore();
+        return;
+    }
     const QFontMetricsF& m = *l.made->metrics;
     // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
     // cache each as a picture of its stretched size. Smoothed letters the toolkit would not

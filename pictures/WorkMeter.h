@@ -28,6 +28,7 @@ inline constexpr double kPoint = 32;            // a point a shape is built or f
 inline constexpr double kRegionRow = 48;        // a row of a polygon made into a region, per edge it crosses
 inline constexpr double kRegionRect = 64;       // a rectangle a region operation reads or writes
 inline constexpr double kFont = 200'000;        // a font made and matched
+inline constexpr double kGlyph = 50'000;        // a glyph hinted and rendered, besides its pixels
 inline constexpr double kInflatedByte = 3;      // a byte inflated from compressed data
 inline constexpr double kRecord = 64;           // what any record costs, drawn or not
 inline constexpr double kClipSpan = 4;          // a span the toolkit builds for a clip region: a row of one of its rectangles, or a row of the surface

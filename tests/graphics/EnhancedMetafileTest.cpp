@@ -855,9 +855,10 @@ TEST(EnhancedMetafile, GlyphIndicesDrawTheNamedFacesGlyphsOrTheSubstitutes) {
 
 namespace {
 
-// What the toolkit keeps of each glyph it draws is leased from the budget for the drawing, once
-// a glyph in a font and size: the same text again takes no more, one letter 26 times far less.
-TEST(EnhancedMetafile, TheToolkitsGlyphsAreLeasedOnceEach) {
+// What is kept of each glyph drawn (the face's raster, or the toolkit's cache) is leased from the
+// budget for the drawing, once a glyph in a font and size: the same text again takes no more, one
+// letter 26 times far less.
+TEST(EnhancedMetafile, GlyphsAreLeasedOnceEach) {
     NeedFonts();
     const auto held = [](const std::u16string& text, int copies) {
         Emf e;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <unistd.h>
@@ -274,6 +276,133 @@ TEST(GdiRules, GlyphNumbersOfAMissingFaceDrawTheSubstitutesGlyphs) {
     EXPECT_GT(InkWidth(*theirs[0]), 0);
     EXPECT_GT(InkWidth(Ours(p.Bytes(), kW, kH)), 0);
 }
+
+// --- text, one rule each, drawn by both sides in the same font files (Liberation Sans) ---------
+
+// A Windows metafile's font record (META_CREATEFONTINDIRECT) and text (META_TEXTOUT).
+std::string WmfFont(int height, int escapement = 0) {
+    std::vector<int> words{height, 0, escapement, escapement, 400, 0, 0, 0, 0};
+    const std::string face = "Liberation Sans";
+    for (std::size_t i = 0; i < 32; i += 2)
+        words.push_back((i < face.size() ? static_cast<unsigned char>(face[i]) : 0) | ((i + 1 < face.size() ? static_cast<unsigned char>(face[i + 1]) : 0) << 8));
+    return WmfRecord(META_CREATEFONTINDIRECT, words) + WmfRecord(META_SELECTOBJECT, {0});
+}
+std::string WmfText(int x, int y, const std::string& text) {
+    std::vector<int> words{static_cast<int>(text.size())};
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        words.push_back(static_cast<unsigned char>(text[i]) | ((i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0) << 8));
+    words.push_back(y);
+    words.push_back(x);
+    return WmfRecord(META_TEXTOUT, words);
+}
+
+struct TextRuleCase {
+    const char* name;
+    std::string bytes;
+    int width, height;  // the area
+    double floor;       // the least of the two shares within a pixel (TextAgreement), unsmoothed; only rises
+    double sameFloor;   // the least share of the system's text pixels we draw at the same pixel; only rises
+    const char* oracleWrong = nullptr;
+};
+void PrintTo(const TextRuleCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<TextRuleCase> TextRuleCases() {
+    std::vector<TextRuleCase> cases;
+    const auto emf = [](const std::function<void(Picture&)>& make) {
+        Picture p;
+        p.R(EMR_SETBKMODE, {1}).R(EMR_SETTEXTCOLOR, {0x0000FF});
+        make(p);
+        return p.Bytes();
+    };
+    const auto font = [](Picture& p, std::int32_t height, std::int32_t escapement = 0) {
+        p.R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, height, escapement)).R(EMR_SELECTOBJECT, {1});
+    };
+    cases.push_back({"heights between whole pixels are cut to the pixel below", emf([&](Picture& p) {
+        // a tenth of a unit a pixel: heights of 6.5 to 9.9 pixels
+        p.R(EMR_SETMAPMODE, {8}).R(EMR_SETWINDOWEXTEX, {1000, 1000}).R(EMR_SETVIEWPORTEXTEX, {100, 100});
+        const int heights[] = {65, 70, 79, 85, 99};
+        for (int i = 0; i < 5; ++i) {
+            p.R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1 + i, -heights[i], 0)).R(EMR_SELECTOBJECT, {static_cast<std::uint32_t>(1 + i)});
+            p.R(EMR_EXTTEXTOUTW, TextRecord(20, 20 + 95 * i, u"Hamburg 0123"));
+        }
+    }), kW, kH, 1.0, 0.94});
+    const auto aligned = [&](const std::vector<std::uint32_t>& horizontal) {
+        return emf([&](Picture& p) {
+            font(p, -11);
+            const std::uint32_t vertical[] = {0, 24, 8};  // top, baseline, bottom
+            for (std::size_t h = 0; h < horizontal.size(); ++h)
+                for (int v = 0; v < 3; ++v)
+                    p.R(EMR_SETTEXTALIGN, {vertical[v] | horizontal[h]}).R(EMR_EXTTEXTOUTW, TextRecord(static_cast<int>(5 + 45 * h + 15 * v), 5 + 20 * v, u"Agh"));
+        });
+    };
+    cases.push_back({"top, baseline and bottom from the font's whole-pixel ascent and descent", aligned({0}), kW, kH, 1.0, 1.0});
+    cases.push_back({"centred and right-aligned by the text's width", aligned({6, 2}), kW, kH, 0.99, 0.34,
+                     "takes the width it aligns by from the letters hinted for grey, and places its sharp letters by their own advances: "
+                     "a pixel or two apart where the two differ; the player uses one set of advances for both"});
+    cases.push_back({"recorded advances where the picture stretches", emf([&](Picture& p) {
+        font(p, -10);
+        p.R(EMR_EXTTEXTOUTW, TextRecord(3, 5, u"Labels", {7, 5, 6, 6, 3, 5}));
+        p.R(EMR_SETTEXTALIGN, {6}).R(EMR_EXTTEXTOUTW, TextRecord(50, 25, u"centred", {5, 6, 6, 3, 6, 6, 6}));
+    }), 3 * kW, 2 * kH, 1.0, 1.0});
+    cases.push_back({"a Windows metafile's text spaced as the system's conversion spaces it", [&] {
+        std::string records = WmfRecord(META_SETWINDOWORG, {0, 0}) + WmfRecord(META_SETWINDOWEXT, {14393, 19685});
+        records += WmfFont(-317) + WmfRecord(META_SETBKMODE, {1}) + WmfRecord(META_SETTEXTCOLOR, {0x00FF, 0});
+        records += WmfRecord(META_SETTEXTALIGN, {24}) + WmfText(1000, 3000, "Four panels, -0.8 and 10") + WmfText(1000, 9000, "sin(x) over the year");
+        return PlaceableMetafile(records, 19685, 14393, 2540);
+    }(), 521, 249, 0.99, 0.55, "records the advances of the letters hinted for grey, whatever the font's quality; the player records those of the letters it draws"});
+    cases.push_back({"underline and strike-out where the face's metrics put them", emf([&](Picture& p) {
+        for (int i = 0; i < 3; ++i) {
+            std::vector<std::uint32_t> f = FontRecord(1 + i, -9 - 4 * i, 0);
+            f[6] = 0x00010100;  // underlined and struck out
+            p.R(EMR_EXTCREATEFONTINDIRECTW, f).R(EMR_SELECTOBJECT, {static_cast<std::uint32_t>(1 + i)}).R(EMR_EXTTEXTOUTW, TextRecord(3, 2 + 16 * i, u"Strike me"));
+        }
+        // The underline lands a row below the system's at some sizes (not traced: the system's
+        // rounding of the face's underline position is not the documented one).
+    }), kW, kH, 0.99, 0.85});
+    cases.push_back({"turned text", emf([&](Picture& p) {
+        font(p, -11, 900);
+        p.R(EMR_EXTTEXTOUTW, TextRecord(10, 45, u"Degrees"));
+        p.R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(2, -11, 450)).R(EMR_SELECTOBJECT, {2}).R(EMR_EXTTEXTOUTW, TextRecord(30, 45, u"diagonal"));
+    }), kW, kH, 1.0, 0.64});
+    return cases;
+}
+
+class GdiText : public ::testing::TestWithParam<TextRuleCase> {};
+
+TEST_P(GdiText, AgreesWithTheSystem) {
+    GdiOracle* oracle = Oracle();
+    if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
+    const TextRuleCase& c = GetParam();
+    const std::string bytes = WithFonts(c.bytes, [](const QString& face) { return face; }, 3);  // NONANTIALIASED_QUALITY
+    const auto theirs = oracle->PlayBytes({bytes}, false, c.width, c.height);
+    const auto theirsBare = oracle->PlayBytes({bytes}, true, c.width, c.height);
+    ASSERT_TRUE(theirs[0] && theirsBare[0]);
+    const std::string bare = WithoutText(bytes);
+    const auto ours = [&c](const std::string& b) {
+        QImage area(c.width, c.height, QImage::Format_RGB32);
+        area.fill(kBackground);
+        TMetafile m;
+        m.LoadFromBytes(b);
+        m.Draw(area, TRect{0, 0, c.width, c.height}, true);
+        return area;
+    };
+    const TextAgreement a = CompareText(ours(bytes), ours(bare), *theirs[0], *theirsBare[0]);
+    std::cout << c.name << ": near " << a.near << ", same " << a.same << ", ours near " << a.ourNear << ", pixels " << a.theirPixels << "/" << a.ourPixels
+              << (c.oracleWrong != nullptr ? std::string(" (the oracle ") + c.oracleWrong + ")" : "") << '\n';
+    const std::string dir = std::string(GENERATED_DIR) + "/gdi-text-rules/";
+    std::filesystem::create_directories(dir);
+    ours(bytes).save(QString::fromStdString(dir + c.name + ".ours.png"));
+    theirs[0]->save(QString::fromStdString(dir + c.name + ".gdi.png"));
+    EXPECT_GT(a.theirPixels, 0);
+    EXPECT_GE(std::min(a.near, a.ourNear), c.floor);
+    EXPECT_GE(a.same, c.sameFloor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, GdiText, ::testing::ValuesIn(TextRuleCases()), [](const ::testing::TestParamInfo<TextRuleCase>& param) {
+    std::string n;
+    for (const char* s = param.param.name; *s != '\0'; ++s) n += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+    return n;
+});
 
 // The frame stretched over the whole area: the edges of fills, the pixels of lines and pixels set
 // land where the system rounds them, at a scale of 5.21 by 4.98.

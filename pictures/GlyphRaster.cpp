@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "GlyphRaster.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+std::optional<FaceFile> MatchFace(const QString& family, bool bold, bool italic) {
+    static std::mutex lock;
+    static std::map<std::tuple<QString, bool, bool>, std::optional<FaceFile>> known;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto key = std::make_tuple(family, bold, italic);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    std::optional<FaceFile> face;
+    if (FcPattern* asked = FcPatternCreate()) {
+        FcPatternAddString(asked, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+        FcPatternAddInteger(asked, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(asked, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(asked, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, asked, FcMatchPattern);
+        FcDefaultSubstitute(asked);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* matched = FcFontMatch(nullptr, asked, &result)) {
+            FcChar8* file = nullptr;
+            FcChar8* name = nullptr;
+            int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+            if (FcPatternGetString(matched, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+                FcPatternGetInteger(matched, FC_INDEX, 0, &index);
+                FcPatternGetInteger(matched, FC_WEIGHT, 0, &weight);
+                FcPatternGetInteger(matched, FC_SLANT, 0, &slant);
+                FaceFile f;
+                f.file = reinterpret_cast<const char*>(file);
+                f.index = index;
+                if (FcPatternGetString(matched, FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr)
+                    f.family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+                f.bold = weight >= FC_WEIGHT_DEMIBOLD;
+                f.italic = slant != FC_SLANT_ROMAN;
+                face = f;
+            }
+            FcPatternDestroy(matched);
+        }
+        FcPatternDestroy(asked);
+    }
+    if (known.size() < 4096) known.emplace(key, face);
+    return face;
+}
+
+std::unique_ptr<GlyphRaster> GlyphRaster::Open(const FaceFile& file, int pixels, bool embolden, bool slant) {
+    std::unique_ptr<GlyphRaster> raster(new GlyphRaster);
+    if (FT_Init_FreeType(&raster->library_) != 0) {
+        raster->library_ = nullptr;
+        return nullptr;
+    }
+    if (FT_New_Face(raster->library_, file.file.c_str(), file.index, &raster->face_) != 0) {
+        raster->face_ = nullptr;
+        return nullptr;
+    }
+    FT_Face face = raster->face_;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return nullptr;
+    // A face of symbols keeps its characters at U+F020 to U+F0FF; the text's bytes map there.
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) raster->symbol_ = FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
+    raster->pixels_ = pixels;
+    raster->embolden_ = embolden;
+    if (slant) {
+        FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // a fifth of the height to the right
+        FT_Set_Transform(face, &shear, nullptr);
+    }
+    // The system's ascent and descent: the face's Windows metrics at the size, in whole pixels.
+    const double em = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    const auto scaled = [pixels, em](double units) { return static_cast<int>(std::lround(units * pixels / em)); };
+    double ascent = face->ascender, descent = -face->descender;
+    double strikePosition = face->ascender * 0.3, strikeSize = face->underline_thickness;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF) {
+        if (os2->usWinAscent + os2->usWinDescent > 0) {
+            ascent = os2->usWinAscent;
+            descent = os2->usWinDescent;
+        }
+        if (os2->yStrikeoutSize > 0) {
+            strikePosition = os2->yStrikeoutPosition;
+            strikeSize = os2->yStrikeoutSize;
+        }
+    }
+    raster->ascent_ = scaled(ascent);
+    raster->descent_ = scaled(descent);
+    // The post table's underline position is the line's centre below the baseline; rows from its top.
+    raster->underlineRows_ = std::max(1, scaled(face->underline_thickness));
+    raster->underlineTop_ = std::max(0, scaled(-face->underline_position) - raster->underlineRows_ / 2);
+    // The strike-out's position is its lowest row; a thicker line grows upwards from there.
+    raster->strikeOutRows_ = std::max(1, scaled(strikeSize));
+    raster->strikeOutTop_ = scaled(strikePosition) + raster->strikeOutRows_ - 1;
+    return raster;
+}
+
+GlyphRaster::~GlyphRaster() {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+}
+
+std::size_t GlyphRaster::MostBytesAGlyph() const {
+    // A glyph reaches at most its face's box, which a face keeps within a few ems.
+    const auto side = static_cast<std::size_t>(4 * pixels_ + 8);
+    return side * side;
+}
+
+const GlyphRaster::Glyph& GlyphRaster::For(char32_t c, bool smooth) {
+    const auto key = std::make_pair(c, smooth);
+    if (const auto found = glyphs_.find(key); found != glyphs_.end()) return found->second;
+    Glyph& g = glyphs_[key];
+    FT_Face face = face_;
+    const FT_UInt index = FT_Get_Char_Index(face, symbol_ && c < 0x100 ? 0xF000 + c : c);
+    // Sharp letters are hinted for sharp pixels, smoothed ones for grey: each with its own advances.
+    if (FT_Load_Glyph(face, index, smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO) != 0) return g;
+    FT_GlyphSlot slot = face->glyph;
+    long advance = slot->advance.x;
+    if (embolden_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Bold made from a regular face: a pixel wider, and a pixel further on.
+        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+        advance += 64;
+    }
+    g.advance = static_cast<int>((advance + 32) >> 6);
+    if (FT_Render_Glyph(slot, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return g;
+    const FT_Bitmap& b = slot->bitmap;
+    if (static_cast<std::size_t>(b.width) * b.rows > MostBytesAGlyph()) return g;  // beyond what was leased: left blank
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(b.width);
+    g.rows = static_cast<int>(b.rows);
+    g.coverage.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows), 0);
+    for (int y = 0; y < g.rows; ++y) {
+        const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
+        unsigned char* out = g.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+        for (int x = 0; x < g.width; ++x) {
+            if (b.pixel_mode == FT_PIXEL_MODE_MONO) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
+            else if (b.pixel_mode == FT_PIXEL_MODE_GRAY) out[x] = b.num_grays > 1 ? static_cast<unsigned char>(row[x] * 255 / (b.num_grays - 1)) : row[x];
+        }
+    }
+    return g;
+}
