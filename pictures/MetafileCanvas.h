@@ -2,10 +2,11 @@
 #pragma once
 // What the enhanced and the Windows metafile players share: the drawing state with its limits
 // and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a
-// painter. Its parts live apart by concern, each with the records that act on it (MetafilePlay.h): MetafileCanvas.cpp (objects, saved
-// states, mapping, what drawing costs), MetafilePens.cpp, MetafileLines.cpp (one-pixel lines and
-// the system's fills), MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp
-// and MetafileBitmaps.cpp (with MetafileDib.cpp).
+// painter. Its parts live apart by concern, each with the records that act on it
+// (MetafilePlay.h): MetafileCanvas.cpp (objects, saved states, mapping, what drawing costs),
+// MetafilePens.cpp, MetafileLines.cpp (one-pixel lines and the system's fills),
+// MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp (with the faces'
+// rasters, GlyphRaster.cpp) and MetafileBitmaps.cpp (with MetafileDib.cpp).
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
 #include "GlyphRaster.h"
