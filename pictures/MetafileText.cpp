@@ -14,6 +14,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -39,6 +40,24 @@ void RegisterSystemFaces() {
         return true;
     }();
     (void)registered;
+}
+
+// `from` mixed with `to` by `a` of 255, the two taken to linear light and back (sRGB's curve).
+int MixedInLinearLight(int from, int to, int a) {
+    static const auto tables = [] {
+        std::pair<std::array<float, 256>, std::array<unsigned char, 4097>> t;
+        for (int v = 0; v < 256; ++v) {
+            const double c = v / 255.0;
+            t.first[static_cast<std::size_t>(v)] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        for (int i = 0; i <= 4096; ++i) {
+            const double lin = i / 4096.0, c = lin <= 0.0031308 ? lin * 12.92 : 1.055 * std::pow(lin, 1 / 2.4) - 0.055;
+            t.second[static_cast<std::size_t>(i)] = static_cast<unsigned char>(std::clamp(std::lround(c * 255), 0L, 255L));
+        }
+        return t;
+    }();
+    const float mixed = tables.first[static_cast<std::size_t>(from)] * static_cast<float>(255 - a) / 255 + tables.first[static_cast<std::size_t>(to)] * static_cast<float>(a) / 255;
+    return tables.second[static_cast<std::size_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 4096))];
 }
 
 // Whether the desktop smooths text in `face` at `pixels`: its fontconfig setting, which a user
@@ -369,20 +388,32 @@ void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
     const QPointF at = l.onSurface.map(QPointF(0, 0));
     const int baseline = static_cast<int>(at.y() + l.y);
     const QColor colour = dc_.textColor;
+    const auto* surface = p_.device() != nullptr && p_.device()->devType() == QInternal::Image ? static_cast<const QImage*>(p_.device()) : nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const GlyphRaster::Glyph& g = raster.For(text[i].unicode(), l.made->smoothed);
         if (g.width <= 0 || g.rows <= 0) continue;
-        // The glyph in the text colour, each pixel as covered; the painter keeps it to the clip.
+        const QPoint corner(static_cast<int>(at.x() + l.pens[static_cast<std::size_t>(i)]) + g.left, baseline - g.top);
+        // The glyph in the text colour, each pixel as covered, over what is there: the system
+        // mixes a smoothed edge with it in linear light. The painter keeps the glyph to the clip.
         QImage ink(g.width, g.rows, QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        const QImage under = l.made->smoothed && surface != nullptr ? surface->copy(QRect(corner, ink.size())).convertToFormat(QImage::Format_RGB32) : QImage();
         for (int y = 0; y < g.rows; ++y) {
             auto* row = reinterpret_cast<QRgb*>(ink.scanLine(y));
             const unsigned char* cover = g.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+            const auto* there = under.isNull() ? nullptr : reinterpret_cast<const QRgb*>(under.constScanLine(y));
             for (int x = 0; x < g.width; ++x) {
                 const int a = cover[x];
-                row[x] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+                if (a == 0) continue;
+                if (a == 255 || there == nullptr) {
+                    row[x] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+                } else {
+                    row[x] = qRgb(MixedInLinearLight(qRed(there[x]), colour.red(), a), MixedInLinearLight(qGreen(there[x]), colour.green(), a),
+                                  MixedInLinearLight(qBlue(there[x]), colour.blue(), a));
+                }
             }
         }
-        p_.drawImage(QPoint(static_cast<int>(at.x() + l.pens[static_cast<std::size_t>(i)]) + g.left, baseline - g.top), ink);
+        p_.drawImage(corner, ink);
     }
     // Underline and strike-out run the text's width, where the face's metrics put them.
     const QRectF run(at.x() + l.x, 0, l.width, 0);

@@ -303,6 +303,8 @@ struct TextRuleCase {
     double floor;       // the least of the two shares within a pixel (TextAgreement), unsmoothed; only rises
     double sameFloor;   // the least share of the system's text pixels we draw at the same pixel; only rises
     const char* oracleWrong = nullptr;
+    int quality = 3;    // NONANTIALIASED_QUALITY, or ANTIALIASED_QUALITY (4) for smoothed letters
+    double colourFloor = 0;  // the least share of all inked pixels in the same colour within 8 levels; only rises
 };
 void PrintTo(const TextRuleCase& c, std::ostream* os) { *os << c.name; }
 
@@ -359,6 +361,14 @@ std::vector<TextRuleCase> TextRuleCases() {
         // The underline lands a row below the system's at some sizes (not traced: the system's
         // rounding of the face's underline position is not the documented one).
     }), kW, kH, 0.99, 0.85});
+    cases.push_back({"smoothed letters, mixed with what is under them in linear light", emf([&](Picture& p) {
+        p.R(EMR_SELECTOBJECT, {NULL_PEN}).Brush(0xFFFFFF).R(EMR_RECTANGLE, {0, 0, 50, 51}).Brush(0).R(EMR_RECTANGLE, {50, 0, 101, 51});
+        p.R(EMR_SETTEXTCOLOR, {0x0000FF});
+        for (int i = 0; i < 3; ++i) {
+            p.R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1 + i, -7 - 10 * i, 0)).R(EMR_SELECTOBJECT, {static_cast<std::uint32_t>(1 + i)});
+            p.R(EMR_EXTTEXTOUTW, TextRecord(2, 1 + 13 * i, u"Smooth curves"));
+        }
+    }), kW, kH, 1.0, 1.0, nullptr, 4, 0.98});
     cases.push_back({"turned text", emf([&](Picture& p) {
         font(p, -11, 900);
         p.R(EMR_EXTTEXTOUTW, TextRecord(10, 45, u"Degrees"));
@@ -373,7 +383,7 @@ TEST_P(GdiText, AgreesWithTheSystem) {
     GdiOracle* oracle = Oracle();
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
     const TextRuleCase& c = GetParam();
-    const std::string bytes = WithFonts(c.bytes, [](const QString& face) { return face; }, 3);  // NONANTIALIASED_QUALITY
+    const std::string bytes = WithFonts(c.bytes, [](const QString& face) { return face; }, c.quality);
     const auto theirs = oracle->PlayBytes({bytes}, false, c.width, c.height);
     const auto theirsBare = oracle->PlayBytes({bytes}, true, c.width, c.height);
     ASSERT_TRUE(theirs[0] && theirsBare[0]);
@@ -387,7 +397,9 @@ TEST_P(GdiText, AgreesWithTheSystem) {
         return area;
     };
     const TextAgreement a = CompareText(ours(bytes), ours(bare), *theirs[0], *theirsBare[0]);
+    const double colour = InkAgreement(ours(bytes), *theirs[0], kBackground, 8);
     std::cout << c.name << ": near " << a.near << ", same " << a.same << ", ours near " << a.ourNear << ", pixels " << a.theirPixels << "/" << a.ourPixels
+              << ", in the same colour " << colour
               << (c.oracleWrong != nullptr ? std::string(" (the oracle ") + c.oracleWrong + ")" : "") << '\n';
     const std::string dir = std::string(GENERATED_DIR) + "/gdi-text-rules/";
     std::filesystem::create_directories(dir);
@@ -396,6 +408,7 @@ TEST_P(GdiText, AgreesWithTheSystem) {
     EXPECT_GT(a.theirPixels, 0);
     EXPECT_GE(std::min(a.near, a.ourNear), c.floor);
     EXPECT_GE(a.same, c.sameFloor);
+    EXPECT_GE(colour, c.colourFloor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, GdiText, ::testing::ValuesIn(TextRuleCases()), [](const ::testing::TestParamInfo<TextRuleCase>& param) {
