@@ -9,20 +9,61 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 
+namespace {
+
+std::mutex faceLock;
+std::vector<FaceFile> folderFaces;  // under faceLock
+
+}  // namespace
+
+void AddFaceFolder(const std::string& folder) {
+    std::vector<FaceFile> found;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string path = entry.path().string();
+        if (entry.path().extension() != ".ttf" || path.find("_jp") != std::string::npos) continue;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, path.c_str(), 0, &face) != 0) continue;
+        FaceFile f;
+        f.file = path;
+        f.family = QString::fromUtf8(face->family_name != nullptr ? face->family_name : "");
+        f.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        f.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        FT_Done_Face(face);
+        if (!f.family.isEmpty()) found.push_back(f);
+    }
+    FT_Done_FreeType(library);
+    std::sort(found.begin(), found.end(), [](const FaceFile& a, const FaceFile& b) { return a.file < b.file; });
+    const std::lock_guard<std::mutex> hold(faceLock);
+    folderFaces.insert(folderFaces.end(), found.begin(), found.end());
+}
+
 std::optional<FaceFile> MatchFace(const QString& family, bool bold, bool italic) {
-    static std::mutex lock;
     static std::map<std::tuple<QString, bool, bool>, std::optional<FaceFile>> known;
-    const std::lock_guard<std::mutex> hold(lock);
+    const std::lock_guard<std::mutex> hold(faceLock);
     const auto key = std::make_tuple(family, bold, italic);
     if (const auto found = known.find(key); found != known.end()) return found->second;
+    // The folder's face of that family, the one of the weight and slant asked for where there is one.
+    const FaceFile* best = nullptr;
+    const auto exact = [bold, italic](const FaceFile& f) { return f.bold == bold && f.italic == italic; };
+    for (const FaceFile& f : folderFaces) {
+        if (f.family.compare(family, Qt::CaseInsensitive) != 0) continue;
+        if (best == nullptr || (exact(f) && !exact(*best))) best = &f;
+    }
+    if (best != nullptr) {
+        known.emplace(key, *best);
+        return *best;
+    }
     std::optional<FaceFile> face;
     if (FcPattern* asked = FcPatternCreate()) {
         FcPatternAddString(asked, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
         FcPatternAddInteger(asked, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(asked, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(asked, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(nullptr, asked, FcMatchPattern);
         FcDefaultSubstitute(asked);
         FcResult result = FcResultNoMatch;

@@ -25,6 +25,9 @@ struct FaceFile {
     bool bold = false;   // the file's face is bold itself
     bool italic = false; // ... slanted itself
 };
+// The faces of the files in `folder` come first for their family names, before fontconfig's
+// (which leaves out faces of bitmaps alone, as several of the system's are).
+void AddFaceFolder(const std::string& folder);
 std::optional<FaceFile> MatchFace(const QString& family, bool bold, bool italic);
 
 class GlyphRaster {

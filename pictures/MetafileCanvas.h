@@ -319,7 +319,7 @@ private:
     QRect textBox_;           // the last clipped text's box, and its part of painterRegion_
     QRegion textClip_;
     bool textClipMade_ = false;
-    using FontKey = std::tuple<QString, int, bool, bool, bool, bool, int>;  // ..., the smoothing asked for
+    using FontKey = std::tuple<QString, int, bool, bool, bool, bool, int, bool>;  // ..., the smoothing asked for, symbols
     std::map<FontKey, MadeFont> fonts_;
     std::set<std::tuple<const MadeFont*, int, char16_t>> cachedGlyphs_;  // font, size in quarter pixels, character
     std::vector<MemoryLease> glyphLeases_;

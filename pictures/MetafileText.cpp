@@ -34,7 +34,7 @@ constexpr const char* kSystemFaceFolder = "/usr/share/wine/fonts";
 void RegisterSystemFaces() {
     static const bool registered = [] {
         const QDir folder(QString::fromLatin1(kSystemFaceFolder));
-        if (folder.exists()) FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(kSystemFaceFolder));
+        AddFaceFolder(kSystemFaceFolder);
         for (const QString& name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
             if (!name.contains(QStringLiteral("_jp"))) QFontDatabase::addApplicationFont(folder.filePath(name));
         return true;
@@ -113,9 +113,16 @@ bool FaceGreysAt(const QFont& font, int pixels) {
 
 // The face file the desktop gives for the name a font record holds (Arial's metric-compatible
 // face for no name at all).
-std::optional<FaceFile> FaceFor(const QString& face, bool bold, bool italic) {
+std::optional<FaceFile> FaceFor(const QString& face, bool bold, bool italic, int charset = 0) {
     RegisterSystemFaces();
-    return MatchFace(face.isEmpty() ? QStringLiteral("Liberation Sans") : face, bold, italic);
+    const QString name = face.isEmpty() ? QStringLiteral("Liberation Sans") : face;
+    std::optional<FaceFile> file = MatchFace(name, bold, italic);
+    // Text in the symbol character set needs a face of symbols: where the one named is not
+    // here, the system's own Symbol draws it, not the desktop's face of letters.
+    if (charset == 2 && (!file || file->family.compare(name, Qt::CaseInsensitive) != 0)) {
+        if (std::optional<FaceFile> symbols = MatchFace(QStringLiteral("Symbol"), bold, italic)) file = symbols;
+    }
+    return file;
 }
 
 QList<quint32> GlyphIndexes(const QString& text) {
@@ -133,7 +140,7 @@ QString MetafileFace(const QString& face) {
 
 MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     const FontSpec& spec = dc_.font;
-    const FontKey key{spec.face, pixels, spec.weight >= 600, spec.italic, spec.underline, spec.strikeOut, SmoothingAsked(spec.quality)};
+    const FontKey key{spec.face, pixels, spec.weight >= 600, spec.italic, spec.underline, spec.strikeOut, SmoothingAsked(spec.quality), spec.charset == 2};
     const auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
     if (fonts_.size() >= kMaxFonts) throw EndOfPicture{};
@@ -142,7 +149,7 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     const bool bold = spec.weight >= 600;
     // The toolkit's font (for outlines and for what the raster does not draw) is of the family
     // the raster's file holds, so that both draw the same face.
-    const std::optional<FaceFile> file = FaceFor(spec.face, bold, spec.italic);
+    const std::optional<FaceFile> file = FaceFor(spec.face, bold, spec.italic, spec.charset);
     made.font = QFont(file && !file->family.isEmpty() ? file->family : spec.face);
     if (file && pixels <= kMaxRasterPixels) made.raster = GlyphRaster::Open(*file, pixels, bold && !file->bold, spec.italic && !file->italic);
     made.font.setHintingPreference(QFont::PreferFullHinting);

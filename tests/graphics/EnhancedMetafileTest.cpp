@@ -217,11 +217,13 @@ TEST(EnhancedMetafile, TextTurnsWithItsEscapementAndFollowsItsAdvances) {
 TEST(EnhancedMetafile, TheSystemsFacesDrawWithTheirOwnLetters) {
     NeedFonts();
     if (!QFileInfo::exists("/usr/share/wine/fonts/wingding.ttf")) GTEST_SKIP() << "the system's faces are not installed";
-    const auto letters = [](const std::u16string& face) {
+    const auto letters = [](const std::u16string& face, std::uint32_t charset = 0) {
         Emf e;
         e.Record(EMR_SETBKMODE, {1}).Record(EMR_SETTEXTCOLOR, {0x000000FF});
-        e.RecordList(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -20, 0, face)).Record(EMR_SELECTOBJECT, {1}).Record(EMR_SETTEXTALIGN, {24});
-        e.RecordList(EMR_EXTTEXTOUTW, TextRecord(10, 40, u"JKL"));
+        std::vector<std::uint32_t> font = FontRecord(1, -20, 0, face);
+        font[6] |= charset << 24;
+        e.RecordList(EMR_EXTCREATEFONTINDIRECTW, font).Record(EMR_SELECTOBJECT, {1}).Record(EMR_SETTEXTALIGN, {24});
+        e.RecordList(EMR_EXTTEXTOUTW, TextRecord(10, 40, u"JKLab"));
         TMetafile m;
         m.LoadFromBytes(e.Bytes());
         const QImage area = Play(m);
@@ -230,8 +232,17 @@ TEST(EnhancedMetafile, TheSystemsFacesDrawWithTheirOwnLetters) {
     const QImage wingdings = letters(u"Wingdings"), standIn = letters(u"Pigmento Missing Face");
     ASSERT_FALSE(wingdings.isNull());
     EXPECT_NE(wingdings, standIn);
-    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Small Fonts"))).family(), QStringLiteral("Small Fonts"));
+    // Text in the symbol character set in a face that is not here draws in the system's Symbol.
+    EXPECT_EQ(letters(u"Pigmento Missing Symbols", 2), letters(u"Symbol"));
+    EXPECT_NE(letters(u"Pigmento Missing Symbols", 0), letters(u"Symbol"));
+    // The face each name gets (the README's list): the system's own by their names, faces of
+    // bitmaps alone too; the metric-compatible ones for the common three.
+    const std::vector<std::pair<QString, QString>> faces{
+        {"Arial", "Liberation Sans"},       {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+        {"", "Liberation Sans"},            {"MS Sans Serif", "MS Sans Serif"},      {"Tahoma", "Tahoma"},
+        {"Small Fonts", "Small Fonts"},     {"System", "System"},                    {"Courier", "Courier"},
+        {"Symbol", "Symbol"},               {"Wingdings", "Wingdings"},              {"tahoma", "Tahoma"}};
+    for (const auto& [name, face] : faces) EXPECT_EQ(MetafileFace(name), face) << name.toStdString();
 }
 
 // The system draws text in the font it realised at a whole pixel height, at that size: a height
