@@ -393,13 +393,18 @@ bool MetafileCanvas::RasterReady(MadeFont& made, const QString& text) {
 void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
     GlyphRaster& raster = *l.made->raster;
     const QPointF at = l.onSurface.map(QPointF(0, 0));
-    const int baseline = static_cast<int>(at.y() + l.y);
+    const double baseline = at.y() + l.y;
     const QColor colour = dc_.textColor;
+    // Glyphs that would start outside the surface (with room for the largest glyph) show nothing.
+    const double room = 4.0 * l.height + 8;
+    const QRectF shown = base_.adjusted(-room, -room, room, room);
     const auto* surface = p_.device() != nullptr && p_.device()->devType() == QInternal::Image ? static_cast<const QImage*>(p_.device()) : nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const GlyphRaster::Glyph& g = raster.For(text[i].unicode(), l.made->smoothed);
         if (g.width <= 0 || g.rows <= 0) continue;
-        const QPoint corner(static_cast<int>(at.x() + l.pens[static_cast<std::size_t>(i)]) + g.left, baseline - g.top);
+        const QPointF start(at.x() + l.pens[static_cast<std::size_t>(i)] + g.left, baseline - g.top);
+        if (!shown.contains(start)) continue;
+        const QPoint corner(static_cast<int>(start.x()), static_cast<int>(start.y()));
         // The glyph in the text colour, each pixel as covered, over what is there: the system
         // mixes a smoothed edge with it in linear light. The painter keeps the glyph to the clip.
         QImage ink(g.width, g.rows, QImage::Format_ARGB32_Premultiplied);
@@ -424,8 +429,8 @@ void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
     }
     // Underline and strike-out run the text's width, where the face's metrics put them.
     const QRectF run(at.x() + l.x, 0, l.width, 0);
-    if (dc_.font.underline) p_.fillRect(QRectF(run.x(), baseline + raster.UnderlineTop(), run.width(), raster.UnderlineRows()), colour);
-    if (dc_.font.strikeOut) p_.fillRect(QRectF(run.x(), baseline - raster.StrikeOutTop(), run.width(), raster.StrikeOutRows()), colour);
+    if (dc_.font.underline) p_.fillRect(QRectF(run.x(), baseline + raster.UnderlineTop(), run.width(), raster.UnderlineRows()) & shown, colour);
+    if (dc_.font.strikeOut) p_.fillRect(QRectF(run.x(), baseline - raster.StrikeOutTop(), run.width(), raster.StrikeOutRows()) & shown, colour);
 }
 
 void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box,
@@ -435,7 +440,7 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
         if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
         if (dc_.opaque) {
             const QPointF at = l.onSurface.map(QPointF(0, 0));
-            p_.fillRect(QRectF(at.x() + l.x, at.y() + l.y - l.ascent, l.width, l.ascent + l.descent), dc_.bkColor);
+            p_.fillRect(QRectF(at.x() + l.x, at.y() + l.y - l.ascent, l.width, l.ascent + l.descent) & base_, dc_.bkColor);
         }
         DrawRastered(l, text);
         p_.restore();

@@ -460,6 +460,24 @@ TEST(MetafileText, IsSmoothedAsItsQualityAndTheDesktopSay) {
     }
 }
 
+// Text that starts off the surface and whose advances carry it across and far beyond draws
+// nothing where its characters land off the surface, and plays on safely (those positions are
+// beyond any whole pixel a surface has).
+TEST(MetafileText, PlacedFarOffTheSurfaceDrawsNothing) {
+    NeedFonts();
+    Emf e;
+    e.Record(EMR_SETMAPMODE, {8}).Record(EMR_SETWINDOWEXTEX, {100, 50}).Record(EMR_SETVIEWPORTEXTEX, {1000, 500});  // ten pixels a unit
+    e.Record(EMR_SETBKMODE, {1}).Record(EMR_SETTEXTCOLOR, {0x000000FF});
+    std::vector<std::uint32_t> font = FontRecord(1, -1, 0);
+    font[6] = 0x00010100;  // underlined and struck out
+    e.RecordList(EMR_EXTCREATEFONTINDIRECTW, font).Record(EMR_SELECTOBJECT, {1});
+    e.RecordList(EMR_EXTTEXTOUTW, TextRecord(-90, 20, u"far", {2000000000, 2000000000, 2000000000}));
+    e.RecordList(EMR_EXTTEXTOUTW, TextRecord(190, 30, u"off", {-2000000000, -2000000000, -2000000000}));
+    TMetafile m;
+    m.LoadFromBytes(e.Bytes());
+    EXPECT_TRUE(Ink(Play(m), 0xFFFF0000u).isEmpty());
+}
+
 // Text between a path's brackets becomes the outlines of its characters in the path.
 TEST(EnhancedMetafile, TextInAPathAddsItsOutlines) {
     NeedFonts();

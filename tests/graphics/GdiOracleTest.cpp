@@ -589,11 +589,18 @@ TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
 // below its floor on the smaller of the two within a pixel.
 struct TextFloor {
     const char* file;
-    double unsmoothed, smoothed;
-    const char* oracleWrong;
+    double unsmoothed, smoothed;  // 0: no floor, a known difference, printed with its reason
+    const char* why;
 };
 const std::vector<TextFloor>& TextFloors() {
     static const std::vector<TextFloor> floors = {
+        {"blits-brushes-text.emf", 0.95, 0.96, nullptr},
+        {"clips-paths-text.emf", 0.32, 0.32, "turned text on an opaque background: the system's box stands upright, ours turns with the text (not traced further)"},
+        {"shapes.emf", 0, 0, "text in no font the file made: the system draws its System face at 16 logical units, which grows with the mapping; "
+                            "the player draws the default face at 13 pixels"},
+        {"shapes.wmf", 0, 0, "a file that never sets its window: the system takes its units for the screen's pixels and draws the text off the area; "
+                            "the player spreads the frame over the area"},
+        {"turned-stretched-text.emf", 0, 0, "the oracle fails on the file: Wine's player takes the process down with a page fault"},
     };
     return floors;
 }
@@ -655,8 +662,11 @@ TEST(GdiCorpus, TextAgreesWithTheSystem) {
                 same.push_back(a.same);
             }
             const auto floor = std::find_if(TextFloors().begin(), TextFloors().end(), [&](const TextFloor& f) { return name == f.file; });
-            if (floor != TextFloors().end()) {
-                EXPECT_GE(held == -3 ? 1.0 : held, smooth == 0 ? floor->unsmoothed : floor->smoothed) << name << ", " << label[smooth];
+            if (floor == TextFloors().end()) continue;
+            const double least = smooth == 0 ? floor->unsmoothed : floor->smoothed;
+            if (floor->why != nullptr) std::cout << "    " << (least > 0 ? "partly: " : "known difference: ") << floor->why << '\n';
+            if (least > 0) {
+                EXPECT_GE(held == -3 ? 1.0 : held, least) << name << ", " << label[smooth];
             }
         }
         if (!near.empty()) {
