@@ -8,8 +8,14 @@
 #include "codes/Notation.h"
 #include "codes/SysColors.h"
 
+#include "support/MetafileBuilders.h"
+
 #include <QMouseEvent>
 #include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 
 namespace {
 
@@ -82,6 +88,48 @@ TEST_F(Picking, ADragPicksTheColourShownThreePixelsOnFromThePointer) {
     const QPoint p = w->mapToGlobal(QPoint(200, 100));
     EXPECT_EQ(Form1->StatusBar1->PanelText(0), "X: " + IntToStr(p.x() - 100 - 27) + " || Y: " + IntToStr(p.y() - 200 - 47));
     EXPECT_TRUE(TestSeams::boxes.empty());
+}
+
+// A pick from the edge of a metafile's letters (red on black, in a font of the default quality):
+// on a desktop that smooths text the edge is a red between the two, and the swatch, the fields
+// and the code show just that; on one that turned smoothing off, every pixel of the text is the
+// text's red or the black. The test runs once on each desktop (PIGMENTO_DESKTOP_SMOOTHS).
+TEST_F(Picking, AGlyphsEdgeGivesTheColourShownThere) {
+    const char* setting = std::getenv("PIGMENTO_DESKTOP_SMOOTHS");
+    if (setting == nullptr) GTEST_SKIP() << "run by ctest, with the desktop's setting";
+    const bool smooths = std::string(setting) == "1";
+    Emf e;
+    e.Record(EMR_SELECTOBJECT, {NULL_PEN}).Record(EMR_SELECTOBJECT, {BLACK_BRUSH}).Record(EMR_RECTANGLE, {0, 0, 101, 51});
+    e.Record(EMR_SETBKMODE, {1}).Record(EMR_SETTEXTCOLOR, {0x000000FF});
+    e.RecordList(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -8, 0)).Record(EMR_SELECTOBJECT, {1});  // 39 pixels on the area
+    e.RecordList(EMR_EXTTEXTOUTW, TextRecord(10, 10, u"Sage"));
+    const std::string path = ::testing::TempDir() + "glyph-edges.emf";
+    std::ofstream(path, std::ios::binary) << e.Bytes();
+    Form1->Image1->Picture.LoadFromFile(path);
+    QApplication::processEvents();
+    int mixed = 0, red = 0;
+    QPoint edge;
+    for (int cy = 40; cy < 140; ++cy)
+        for (int cx = 40; cx < 300; ++cx) {
+            const TColor shown = ShownAtPickPoint(cx, cy);
+            if (GetGValue(shown) != 0 || GetBValue(shown) != 0) continue;
+            if (GetRValue(shown) == 255) ++red;
+            if (GetRValue(shown) > 0 && GetRValue(shown) < 255 && mixed++ == 0) edge = QPoint(cx, cy);
+        }
+    EXPECT_GT(red, 50);
+    if (!smooths) {
+        EXPECT_EQ(mixed, 0);
+        return;
+    }
+    ASSERT_GT(mixed, 0);
+    const TColor shown = ShownAtPickPoint(edge.x(), edge.y());
+    Press(edge.x(), edge.y());
+    Drag(edge.x(), edge.y());
+    Release(edge.x(), edge.y());
+    std::cout << "a glyph's edge on the smoothing desktop: " << Form1->Edit4->Text().c_str() << " (" << mixed << " such pixels)\n";
+    EXPECT_EQ(Form1->Shape1->BrushColor(), shown);
+    EXPECT_EQ(Fields(), Channels(shown));
+    EXPECT_EQ(Form1->Edit4->Text(), ColorToHTML(shown));
 }
 
 TEST_F(Picking, TheDragFollowsThePointerOntoTheWindowsOwnSurfaces) {
