@@ -520,21 +520,33 @@ const std::vector<CorpusFloor>& CorpusFloors() {
     return floors;
 }
 
+// The metafiles of the corpus, by path, in order: the fuzzers' seeds and, with
+// PIGMENTO_GDI_CORPUS, the files of that folder, each with its bytes.
+std::vector<std::pair<std::filesystem::path, std::string>> CorpusFiles() {
+    std::vector<std::filesystem::path> paths;
+    std::vector<std::string> dirs{FUZZ_CORPUS_DIR "/metafile"};
+    if (const char* more = std::getenv("PIGMENTO_GDI_CORPUS"); more != nullptr && *more != '\0') dirs.push_back(more);
+    for (const std::string& dir : dirs)
+        for (const auto& e : std::filesystem::directory_iterator(dir)) paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        files.emplace_back(path, s.str());
+    }
+    return files;
+}
+
 TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
     GdiOracle* oracle = Oracle();
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
     std::vector<std::filesystem::path> files;
-    std::vector<std::string> dirs{FUZZ_CORPUS_DIR "/metafile"};
-    if (const char* more = std::getenv("PIGMENTO_GDI_CORPUS"); more != nullptr && *more != '\0') dirs.push_back(more);
-    for (const std::string& dir : dirs)
-        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> bytes;
-    for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        bytes.push_back(WithoutText(s.str()));
+    for (const auto& [path, content] : CorpusFiles()) {
+        files.push_back(path);
+        bytes.push_back(WithoutText(content));
     }
     const auto theirs = oracle->PlayBytes(bytes, true);
     std::vector<std::pair<double, std::string>> shares;
@@ -608,12 +620,6 @@ const std::vector<TextFloor>& TextFloors() {
 TEST(GdiCorpus, TextAgreesWithTheSystem) {
     GdiOracle* oracle = Oracle();
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
-    std::vector<std::filesystem::path> files;
-    std::vector<std::string> dirs{FUZZ_CORPUS_DIR "/metafile"};
-    if (const char* more = std::getenv("PIGMENTO_GDI_CORPUS"); more != nullptr && *more != '\0') dirs.push_back(more);
-    for (const std::string& dir : dirs)
-        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> names;
     std::vector<std::string> texts[2], bare[2];  // unsmoothed (NONANTIALIASED_QUALITY), smoothed (ANTIALIASED_QUALITY)
     std::map<QString, QString> faces;
@@ -622,14 +628,11 @@ TEST(GdiCorpus, TextAgreesWithTheSystem) {
         if (found == faces.end()) found = faces.emplace(named, MetafileFace(named)).first;
         return found->second;
     };
-    for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        if (WithoutText(s.str()) == s.str()) continue;
-        names.push_back(f.filename().string());
+    for (const auto& [path, content] : CorpusFiles()) {
+        if (WithoutText(content) == content) continue;
+        names.push_back(path.filename().string());
         for (int smooth = 0; smooth < 2; ++smooth) {
-            texts[smooth].push_back(WithFonts(s.str(), face, smooth == 0 ? 3 : 4));
+            texts[smooth].push_back(WithFonts(content, face, smooth == 0 ? 3 : 4));
             bare[smooth].push_back(WithoutText(texts[smooth].back()));
         }
     }
