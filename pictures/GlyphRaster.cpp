@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -92,26 +93,45 @@ std::optional<FaceFile> MatchFace(const QString& family, bool bold, bool italic)
     return face;
 }
 
-std::unique_ptr<GlyphRaster> GlyphRaster::Open(const FaceFile& file, int pixels, bool embolden, bool slant) {
+FaceLibrary::~FaceLibrary() {
+    for (auto& [key, face] : faces_) FT_Done_Face(face);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+}
+
+FT_FaceRec_* FaceLibrary::Face(const FaceFile& file) {
+    const auto key = std::make_pair(file.file, file.index);
+    if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
+    if (library_ == nullptr && !failed_ && FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
+        failed_ = true;
+    }
+    if (library_ == nullptr) return nullptr;
+    // FreeType holds a face's tables as it reads them: at most as much as the file itself.
+    std::error_code error;
+    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(file.file, error));
+    FT_Face face = nullptr;
+    if (error || !picture_memory::Fits(bytes) || FT_New_Face(library_, file.file.c_str(), file.index, &face) != 0) face = nullptr;
+    if (face != nullptr) leases_.emplace_back(bytes);
+    faces_.emplace(key, face);
+    return face;
+}
+
+std::unique_ptr<GlyphRaster> GlyphRaster::Open(FaceLibrary& library, const FaceFile& file, int pixels, bool embolden, bool slant) {
+    FT_Face face = library.Face(file);
+    if (face == nullptr) return nullptr;
     std::unique_ptr<GlyphRaster> raster(new GlyphRaster);
-    if (FT_Init_FreeType(&raster->library_) != 0) {
-        raster->library_ = nullptr;
+    raster->face_ = face;
+    if (FT_New_Size(face, &raster->size_) != 0) {
+        raster->size_ = nullptr;
         return nullptr;
     }
-    if (FT_New_Face(raster->library_, file.file.c_str(), file.index, &raster->face_) != 0) {
-        raster->face_ = nullptr;
-        return nullptr;
-    }
-    FT_Face face = raster->face_;
+    raster->pixels_ = pixels;
+    raster->embolden_ = embolden;
+    raster->slant_ = slant;
+    raster->Activate();
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return nullptr;
     // A face of symbols keeps its characters at U+F020 to U+F0FF; the text's bytes map there.
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) raster->symbol_ = FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
-    raster->pixels_ = pixels;
-    raster->embolden_ = embolden;
-    if (slant) {
-        FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // a fifth of the height to the right
-        FT_Set_Transform(face, &shear, nullptr);
-    }
     // The system's ascent and descent: the face's Windows metrics at the size, in whole pixels.
     const double em = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     const auto scaled = [pixels, em](double units) { return static_cast<int>(std::lround(units * pixels / em)); };
@@ -140,8 +160,25 @@ std::unique_ptr<GlyphRaster> GlyphRaster::Open(const FaceFile& file, int pixels,
 }
 
 GlyphRaster::~GlyphRaster() {
-    if (face_ != nullptr) FT_Done_Face(face_);
-    if (library_ != nullptr) FT_Done_FreeType(library_);
+    if (size_ != nullptr) FT_Done_Size(size_);
+}
+
+void GlyphRaster::Activate() {
+    FT_Activate_Size(size_);
+    FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // a fifth of the height to the right
+    FT_Set_Transform(face_, slant_ ? &shear : nullptr, nullptr);
+}
+
+bool GlyphRaster::Greys() const {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face_, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, nullptr, &length) != 0 || length < 4 || length > 4 + 4 * 65535) return true;
+    std::vector<unsigned char> gasp(length);
+    if (FT_Load_Sfnt_Table(face_, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, gasp.data(), &length) != 0) return true;
+    const auto u16 = [&gasp](std::size_t at) { return static_cast<unsigned>((gasp[at] << 8) | gasp[at + 1]); };
+    const unsigned ranges = u16(2);
+    for (std::size_t i = 0; i < ranges && 8 + 4 * i <= gasp.size(); ++i)
+        if (static_cast<unsigned>(pixels_) <= u16(4 + 4 * i)) return (u16(6 + 4 * i) & 0x0002) != 0;  // GASP_DOGRAY
+    return true;
 }
 
 std::size_t GlyphRaster::MostBytesAGlyph() const {
@@ -155,6 +192,7 @@ const GlyphRaster::Glyph& GlyphRaster::For(char32_t c, bool smooth) {
     if (const auto found = glyphs_.find(key); found != glyphs_.end()) return found->second;
     Glyph& g = glyphs_[key];
     FT_Face face = face_;
+    Activate();
     const FT_UInt index = FT_Get_Char_Index(face, symbol_ && c < 0x100 ? 0xF000 + c : c);
     // Sharp letters are hinted for sharp pixels, smoothed ones for grey: each with its own advances.
     if (FT_Load_Glyph(face, index, smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO) != 0) return g;

@@ -4,6 +4,8 @@
 // the desktop resolves it; FreeType opens it at a whole pixel size, hints each glyph for sharp or
 // for grey pixels (which sets its advance too) and renders it so. Only a glyph's pixels and advance and the face's whole-pixel ascent and descent
 // come from the libraries; where the glyphs go is the player's (MetafileText.cpp).
+#include "PictureMemory.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 
 // The file of the face the desktop gives for `family` in that weight and slant.
 struct FaceFile {
@@ -30,6 +33,24 @@ struct FaceFile {
 void AddFaceFolder(const std::string& folder);
 std::optional<FaceFile> MatchFace(const QString& family, bool bold, bool italic);
 
+// FreeType for one drawing, with each face file it opens opened once, however many sizes are
+// made of it. What a face holds is leased from the memory budget as it is opened.
+class FaceLibrary {
+public:
+    FaceLibrary() = default;
+    ~FaceLibrary();
+    FaceLibrary(const FaceLibrary&) = delete;
+    FaceLibrary& operator=(const FaceLibrary&) = delete;
+    // The face, or none where FreeType cannot open it or its bytes do not fit the budget.
+    FT_FaceRec_* Face(const FaceFile& file);
+
+private:
+    FT_LibraryRec_* library_ = nullptr;
+    bool failed_ = false;
+    std::map<std::pair<std::string, int>, FT_FaceRec_*> faces_;
+    std::vector<MemoryLease> leases_;
+};
+
 class GlyphRaster {
 public:
     struct Glyph {
@@ -40,7 +61,7 @@ public:
     };
     // The face at `pixels` (its em), emboldened or slanted where the file's face is not so
     // itself; none where FreeType cannot open it.
-    static std::unique_ptr<GlyphRaster> Open(const FaceFile& face, int pixels, bool embolden, bool slant);
+    static std::unique_ptr<GlyphRaster> Open(FaceLibrary& library, const FaceFile& face, int pixels, bool embolden, bool slant);
     ~GlyphRaster();
     GlyphRaster(const GlyphRaster&) = delete;
     GlyphRaster& operator=(const GlyphRaster&) = delete;
@@ -53,6 +74,9 @@ public:
     int UnderlineRows() const { return underlineRows_; }
     int StrikeOutTop() const { return strikeOutTop_; }
     int StrikeOutRows() const { return strikeOutRows_; }
+    // Whether the face smooths its letters at this size by its own table of sizes (TrueType's
+    // 'gasp'); a face without one smooths at every size.
+    bool Greys() const;
     // The largest a glyph's bitmap can be, in bytes, before it is made.
     std::size_t MostBytesAGlyph() const;
     bool Has(char32_t c, bool smooth) const { return glyphs_.count({c, smooth}) != 0; }
@@ -61,10 +85,12 @@ public:
 
 private:
     GlyphRaster() = default;
-    FT_LibraryRec_* library_ = nullptr;
-    FT_FaceRec_* face_ = nullptr;
+    // Makes the face draw at this raster's size, slanted or not, before a glyph is loaded.
+    void Activate();
+    FT_FaceRec_* face_ = nullptr;  // the library's
+    FT_SizeRec_* size_ = nullptr;  // this raster's own size of the face
     int pixels_ = 0;
-    bool embolden_ = false, symbol_ = false;
+    bool embolden_ = false, slant_ = false, symbol_ = false;
     int ascent_ = 0, descent_ = 0;
     int underlineTop_ = 1, underlineRows_ = 1, strikeOutTop_ = 0, strikeOutRows_ = 1;
     std::map<std::pair<char32_t, bool>, Glyph> glyphs_;

@@ -320,6 +320,7 @@ private:
     QRegion textClip_;
     bool textClipMade_ = false;
     using FontKey = std::tuple<QString, int, bool, bool, bool, bool, int, bool>;  // ..., the smoothing asked for, symbols
+    FaceLibrary faceLibrary_;  // before the fonts, whose rasters draw on its faces
     std::map<FontKey, MadeFont> fonts_;
     std::set<std::tuple<const MadeFont*, int, char16_t>> cachedGlyphs_;  // font, size in quarter pixels, character
     std::vector<MemoryLease> glyphLeases_;

@@ -151,7 +151,12 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     // the raster's file holds, so that both draw the same face.
     const std::optional<FaceFile> file = FaceFor(spec.face, bold, spec.italic, spec.charset);
     made.font = QFont(file && !file->family.isEmpty() ? file->family : spec.face);
-    if (file && pixels <= kMaxRasterPixels) made.raster = GlyphRaster::Open(*file, pixels, bold && !file->bold, spec.italic && !file->italic);
+    // A face's size holds its hinting state: a few pages, leased with the size.
+    constexpr std::size_t kRasterSizeBytes = 64 * 1024;
+    if (file && pixels <= kMaxRasterPixels && picture_memory::Fits(kRasterSizeBytes)) {
+        made.raster = GlyphRaster::Open(faceLibrary_, *file, pixels, bold && !file->bold, spec.italic && !file->italic);
+        if (made.raster) glyphLeases_.emplace_back(kRasterSizeBytes);
+    }
     made.font.setHintingPreference(QFont::PreferFullHinting);
     made.font.setBold(bold);
     made.font.setItalic(spec.italic);
@@ -160,7 +165,7 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
     made.font.setPixelSize(pixels);
     const int asked = std::get<6>(key);
     const bool desktop = asked != 0 && DesktopSmooths(spec.face, pixels);
-    made.smoothed = (asked == 1 || desktop) && FaceGreysAt(made.font, pixels);
+    made.smoothed = (asked == 1 || desktop) && (made.raster ? made.raster->Greys() : FaceGreysAt(made.font, pixels));
     // The toolkit smooths its letters only where the desktop does; elsewhere smoothed letters
     // are filled as outlines.
     made.toolkitSmooths = desktop;
