@@ -15,4 +15,6 @@ cmake --preset dev > /dev/null
 cmake --build --preset dev
 scripts/check-install.sh build/dev
 scripts/build-package.sh build/package
-ctest --preset dev -j2
+# Here the installer has brought everything the checks need (Wine and MinGW for the GDI oracle,
+# the address sanitizer for the heap's peak): a check that cannot run fails instead of skipping.
+PIGMENTO_REQUIRE_ALL_CHECKS=1 ctest --preset dev -j2

@@ -6,7 +6,7 @@
 #include "ReaderTable.h"
 #include "codes/Exception.h"
 
-#include "support/HeapPeak.h"
+#include "support/HeapPeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -135,9 +135,7 @@ TEST(Bitmap, PixelDataThatIsNotThereIsAReadErrorBeforeAnyMemoryIsTaken) {
     std::string outcome;
     const auto peak = HeapPeakDuring([&] { outcome = Outcome(header); });
     EXPECT_EQ(outcome, "EReadError: Stream read error");
-    if (peak) {
-        EXPECT_LT(*peak, std::size_t{1} << 20);
-    }
+    ExpectHeapPeakAtMost(peak, (std::size_t{1} << 20) - 1, "a header that promises 430 MB");
 }
 
 TEST(Bitmap, AShortPaletteAndIndicesBeyondItReadNothingOutside) {

@@ -9,6 +9,7 @@
 #include "support/HostileFiles.h"
 #include "support/MetafileBuilders.h"
 #include "support/Process.h"
+#include "support/RequiredChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ GdiOracle* Oracle() {
     std::string why;
     GdiOracle* oracle = GdiOracle::Find(&why);
     if (oracle == nullptr) std::cout << why << '\n';
+    if (oracle == nullptr && RequireAllChecks()) ADD_FAILURE() << "every check must run, and " << why;
     return oracle;
 }
 
@@ -105,8 +107,8 @@ Picture& Rules(Picture& p, int w, int h, int every) {
 struct RuleCase {
     const char* name;
     Picture picture;
-    double floor;  // the least share of inked pixels where we agree with the system; only rises
-    const char* oracleWrong = nullptr;  // why the oracle is not followed here, where it is not
+    double floor;  // the least share of inked pixels where we agree with the system; only rises; 0: none
+    const char* oracleWrong = nullptr;  // why the oracle is not followed here, where it is not (then the floor is 0)
 };
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
@@ -220,7 +222,12 @@ TEST_P(GdiRules, AgreeWithTheSystem) {
     std::filesystem::create_directories(dir);
     ours.save(QString::fromStdString(dir + c.name + ".ours.png"));
     theirs[0]->save(QString::fromStdString(dir + c.name + ".gdi.png"));
-    EXPECT_GE(share, c.floor);
+    // A rule where the oracle is wrong has no floor: it is a known difference, said above.
+    if (c.floor > 0) {
+        EXPECT_GE(share, c.floor);
+    } else {
+        std::cout << "known difference, not held to a floor\n";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, GdiRules, ::testing::ValuesIn(RuleCases()), [](const ::testing::TestParamInfo<RuleCase>& param) {
@@ -247,18 +254,16 @@ TEST(GdiRules, TextOfNoWidthKeepsItsNaturalWidthWhenThePictureStretches) {
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
     // Only a font of no width: the oracle draws a font of a width at its own width too, where
     // LOGFONT's width is the characters' average width in logical units, which stretches.
-    for (int width : {0}) {
-        Picture p;
-        p.R(EMR_SETBKMODE, {1}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -20, 0, u"Liberation Sans", width)).R(EMR_SELECTOBJECT, {1});
-        p.R(EMR_EXTTEXTOUTW, TextRecord(5, 10, u"HHHH"));
-        const auto theirs = oracle->PlayBytes({p.Bytes(), p.Bytes()}, false, kW, kH);
-        const auto wide = oracle->PlayBytes({p.Bytes()}, false, 3 * kW, kH);
-        ASSERT_TRUE(theirs[0] && wide[0]);
-        const double theirRatio = double(InkWidth(*wide[0])) / InkWidth(*theirs[0]);
-        const double ourRatio = double(InkWidth(Ours(p.Bytes(), 3 * kW, kH))) / InkWidth(Ours(p.Bytes(), kW, kH));
-        std::cout << "lfWidth " << width << ": the system's ink " << theirRatio << " times as wide, ours " << ourRatio << '\n';
-        EXPECT_NEAR(ourRatio, theirRatio, 0.25) << "lfWidth " << width;
-    }
+    Picture p;
+    p.R(EMR_SETBKMODE, {1}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -20, 0, u"Liberation Sans", 0)).R(EMR_SELECTOBJECT, {1});
+    p.R(EMR_EXTTEXTOUTW, TextRecord(5, 10, u"HHHH"));
+    const auto theirs = oracle->PlayBytes({p.Bytes()}, false, kW, kH);
+    const auto wide = oracle->PlayBytes({p.Bytes()}, false, 3 * kW, kH);
+    ASSERT_TRUE(theirs[0] && wide[0]);
+    const double theirRatio = double(InkWidth(*wide[0])) / InkWidth(*theirs[0]);
+    const double ourRatio = double(InkWidth(Ours(p.Bytes(), 3 * kW, kH))) / InkWidth(Ours(p.Bytes(), kW, kH));
+    std::cout << "the system's ink " << theirRatio << " times as wide, ours " << ourRatio << '\n';
+    EXPECT_NEAR(ourRatio, theirRatio, 0.25);
 }
 
 // Glyph numbers of a face that is not installed: the system draws its substitute's glyphs at
@@ -268,13 +273,19 @@ TEST(GdiRules, GlyphNumbersOfAMissingFaceDrawTheSubstitutesGlyphs) {
     if (oracle == nullptr) GTEST_SKIP() << "no GDI oracle";
     Picture p;
     p.R(EMR_SETBKMODE, {1}).R(EMR_SETTEXTCOLOR, {0x0000FF}).R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(1, -30, 0, u"Pigmento Missing Face", 0)).R(EMR_SELECTOBJECT, {1});
+    Picture characters = p;  // the same numbers as the characters '+', ',' and '-'
     std::vector<std::uint32_t> text = TextRecord(5, 10, u"\u002B\u002C\u002D");  // three glyph numbers
+    characters.R(EMR_EXTTEXTOUTW, text);
     text[11] = 0x10;  // ETO_GLYPH_INDEX
     p.R(EMR_EXTTEXTOUTW, text);
-    const auto theirs = oracle->PlayBytes({p.Bytes()}, false, kW, kH);
-    ASSERT_TRUE(theirs[0]);
+    const auto theirs = oracle->PlayBytes({p.Bytes(), characters.Bytes()}, false, kW, kH);
+    ASSERT_TRUE(theirs[0] && theirs[1]);
+    const QImage ours = Ours(p.Bytes(), kW, kH), oursAsCharacters = Ours(characters.Bytes(), kW, kH);
     EXPECT_GT(InkWidth(*theirs[0]), 0);
-    EXPECT_GT(InkWidth(Ours(p.Bytes(), kW, kH)), 0);
+    EXPECT_GT(InkWidth(ours), 0);
+    // Glyphs, not the characters of those numbers, on both sides.
+    EXPECT_NE(*theirs[0], *theirs[1]);
+    EXPECT_NE(ours, oursAsCharacters);
 }
 
 // --- text, one rule each, drawn by both sides in the same font files (Liberation Sans) ---------
@@ -504,7 +515,7 @@ QImage OursOrTheirs(const std::string& bytes) {
 // below its floor; a file the oracle cannot play, or plays plainly wrong, says why.
 struct CorpusFloor {
     const char* file;
-    double floor;
+    double floor;             // 0: no floor, a known difference with its reason
     const char* oracleWrong;
 };
 const std::vector<CorpusFloor>& CorpusFloors() {
@@ -514,7 +525,7 @@ const std::vector<CorpusFloor>& CorpusFloors() {
         {"shapes.emf", 0.98, nullptr},
         {"shapes.wmf", 0.44, nullptr},  // not traced
         {"sub-pixel-shrunk-bitmap.emf", 1.0, nullptr},
-        {"top-down-height-of-minus-2-31.emf", 0, nullptr},  // not traced
+        {"top-down-height-of-minus-2-31.emf", 0, "draws nothing of the file, where the player draws its bitmap (not traced)"},
         {"turned-stretched-text.emf", 0, "fails on the file: Wine's player takes the process down with a page fault"},
     };
     return floors;
@@ -581,9 +592,11 @@ TEST(GdiCorpus, AgreesWithTheSystemOutsideText) {
         if (floor != CorpusFloors().end() && floor->oracleWrong != nullptr) std::cout << "  (the oracle " << floor->oracleWrong << ")";
         std::cout << '\n';
         if (share >= 0) played.push_back(share);
-        if (floor != CorpusFloors().end()) {
+        if (floor != CorpusFloors().end() && floor->floor > 0) {
             // Neither drawing anything is agreement; the oracle failing or drawing nothing is none.
             EXPECT_GE(share == -3 ? 1.0 : std::max(share, 0.0), floor->floor) << name;
+        } else if (floor != CorpusFloors().end()) {
+            std::cout << "    known difference, not held to a floor\n";
         }
     }
     if (!played.empty()) {

@@ -8,7 +8,7 @@
 #include "ReaderTable.h"
 #include "codes/Exception.h"
 
-#include "support/HeapPeak.h"
+#include "support/HeapPeakCheck.h"
 #include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +64,7 @@ TEST_P(CraftedFiles, EndWithinTheBudgetAreaAndFull) {
     }
     Outcome outcome;
     const auto peak = HeapPeakDuring([&] { outcome = LoadAndDraw(path); });
-    if (peak) {
-        EXPECT_LE(*peak, kPictureMemoryBudget + kSlack) << file.name;
-    }
+    ExpectHeapPeakAtMost(peak, kPictureMemoryBudget + kSlack, file.name);
     EXPECT_EQ(picture_memory::InUse(), 0u) << "every lease ends with its picture";
 
     // What each case gives now: a picture within the budget, or a clear refusal.

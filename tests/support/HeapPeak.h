@@ -7,3 +7,4 @@
 #include <optional>
 
 std::optional<std::size_t> HeapPeakDuring(const std::function<void()>& work);
+
