@@ -21,7 +21,7 @@ TForm1::TForm1() {
     TFORM1_COMPONENTS(BIND_COMPONENT)
 #undef BIND_COMPONENT
     std::map<std::string, EventHandler> handlers;
-#define BIND_HANDLER(Name) handlers[#Name] = BindHandler(this, &TForm1::Name);
+#define BIND_HANDLER(Name, Parameters) handlers[#Name] = BindHandler(this, &TForm1::Name);
     TFORM1_HANDLERS(BIND_HANDLER)
 #undef BIND_HANDLER
     Load(Form1Description, handlers, fields);

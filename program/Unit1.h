@@ -20,12 +20,20 @@
     X(TMenuItem, N4) X(TMenuItem, RGB1) X(TMenuItem, N5) X(TMenuItem, EigenesBildladen1)                         \
     X(TOpenPictureDialog, OpenPictureDialog1) X(TButton, Button1) X(TButton, Button2) X(TBevel, Bevel3)
 
-// The event handlers, in the order the class declares them.
-#define TFORM1_HANDLERS(X)                                                                                      \
-    X(Image1MouseMove) X(ComboBox1Change) X(FormMouseMove) X(Edit1Change) X(Edit2Change) X(Edit3Change)        \
-    X(Graustufen1Click) X(AlleFarben1Click) X(BlauWei1Click) X(BlauSchwarz1Click) X(RotSchwarz1Click)          \
-    X(GrnSchwarz1Click) X(RotWei1Click) X(GrnWei1Click) X(RGB1Click) X(EigenesBildladen1Click) X(Button1Click) \
-    X(Edit4KeyPress) X(Button2Click)
+// The event handlers, in the order the class declares them, each with its parameters: this list
+// declares them and binds them by name.
+#define TFORM1_HANDLERS(X)                                                                  \
+    X(Image1MouseMove, (TObject * Sender, TShiftState Shift, int X, int Y))                \
+    X(ComboBox1Change, (TObject * Sender))                                                  \
+    X(FormMouseMove, (TObject * Sender, TShiftState Shift, int X, int Y))                  \
+    X(Edit1Change, (TObject * Sender)) X(Edit2Change, (TObject * Sender))                   \
+    X(Edit3Change, (TObject * Sender)) X(Graustufen1Click, (TObject * Sender))              \
+    X(AlleFarben1Click, (TObject * Sender)) X(BlauWei1Click, (TObject * Sender))            \
+    X(BlauSchwarz1Click, (TObject * Sender)) X(RotSchwarz1Click, (TObject * Sender))        \
+    X(GrnSchwarz1Click, (TObject * Sender)) X(RotWei1Click, (TObject * Sender))             \
+    X(GrnWei1Click, (TObject * Sender)) X(RGB1Click, (TObject * Sender))                    \
+    X(EigenesBildladen1Click, (TObject * Sender)) X(Button1Click, (TObject * Sender))       \
+    X(Edit4KeyPress, (TObject * Sender, char& Key)) X(Button2Click, (TObject * Sender))
 
 class TForm1 : public TForm {
 public:
@@ -33,25 +41,9 @@ public:
     TFORM1_COMPONENTS(DECLARE_COMPONENT)
 #undef DECLARE_COMPONENT
 
-    void Image1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-    void ComboBox1Change(TObject* Sender);
-    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-    void Edit1Change(TObject* Sender);
-    void Edit2Change(TObject* Sender);
-    void Edit3Change(TObject* Sender);
-    void Graustufen1Click(TObject* Sender);
-    void AlleFarben1Click(TObject* Sender);
-    void BlauWei1Click(TObject* Sender);
-    void BlauSchwarz1Click(TObject* Sender);
-    void RotSchwarz1Click(TObject* Sender);
-    void GrnSchwarz1Click(TObject* Sender);
-    void RotWei1Click(TObject* Sender);
-    void GrnWei1Click(TObject* Sender);
-    void RGB1Click(TObject* Sender);
-    void EigenesBildladen1Click(TObject* Sender);
-    void Button1Click(TObject* Sender);
-    void Edit4KeyPress(TObject* Sender, char& Key);
-    void Button2Click(TObject* Sender);
+#define DECLARE_HANDLER(Name, Parameters) void Name Parameters;
+    TFORM1_HANDLERS(DECLARE_HANDLER)
+#undef DECLARE_HANDLER
 
     TForm1();
 

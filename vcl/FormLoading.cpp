@@ -9,6 +9,7 @@
 #include "WindowFont.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 std::map<std::string, ComponentClass>& ComponentClasses() {
@@ -80,10 +81,17 @@ void TForm::Load(const FormDescription& description, const std::map<std::string,
     for (const auto& d : description.Components) create(d, nullptr);
     for (auto& [component, d] : created) ApplyProperties(component, d->Properties, handlers);
     for (auto& [component, d] : created) component->Loaded();
+    // Every field the class declares is bound, each to the one component of its name: a
+    // description without it, or with two of that name, is an error, never a field left empty.
+    std::set<std::string> bound;
     for (auto& [component, d] : created) {
         const auto field = fields.find(component->Name());
-        if (field != fields.end()) field->second(component);
+        if (field == fields.end()) continue;
+        if (!bound.insert(field->first).second) throw Exception(Format(SDuplicateName, {field->first}));
+        field->second(component);
     }
+    for (const auto& [name, binder] : fields)
+        if (bound.count(name) == 0) throw Exception(Format(SFieldWithoutComponent, {name, Name()}));
 
     // The tab order: windowed tab stops by TabOrder, wrapping from the last to the first.
     std::vector<TWinControl*> stops;

@@ -28,6 +28,8 @@ inline constexpr const char* SMethodNotFound = "Method %s not found";
 inline constexpr const char* SInvalidEvent = "Invalid event %s = %s of %s";
 inline constexpr const char* SPropertyNotFound = "Property %s of %s does not exist";
 inline constexpr const char* SInvalidComponentClass = "Invalid class of component %s";
+inline constexpr const char* SDuplicateName = "A component named %s already exists";
+inline constexpr const char* SFieldWithoutComponent = "Field %s of %s has no component";
 
 // Binds a component created from the description to the form class's own reference.
 using FieldBinder = std::function<void(TComponent*)>;

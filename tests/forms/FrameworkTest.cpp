@@ -84,6 +84,28 @@ protected:
     std::unique_ptr<TestForm> form;
 };
 
+// A form whose description lacks a component the class binds a field to, or has two of that
+// name, does not load: the error names the field, where an empty field would crash at its
+// first use.
+TEST(FormLoading, AFieldWithoutItsOneComponentIsAnErrorWithItsName) {
+    struct Form : TForm {
+        TEdit* A = nullptr;
+        TEdit* B = nullptr;
+        std::string LoadWith(std::vector<ComponentDescription> components) {
+            try {
+                Load({"TForm", "Probe", {}, std::move(components)}, {}, {{"A", BindField(A)}, {"B", BindField(B)}});
+                return "loaded";
+            } catch (const Exception& e) {
+                return e.Message();
+            }
+        }
+    };
+    const ComponentDescription a{"TEdit", "A", {}, {}}, b{"TEdit", "B", {}, {}};
+    EXPECT_EQ(Form().LoadWith({a, b}), "loaded");
+    EXPECT_EQ(Form().LoadWith({a}), "Field B of Probe has no component");
+    EXPECT_EQ(Form().LoadWith({a, b, a}), "A component named A already exists");
+}
+
 TEST_F(Framework, TextFromCodeRunsTheChangeHandlerNestedAndOnlyWhenItDiffers) {
     form->onGo = [&] {
         form->log.push_back("before");
