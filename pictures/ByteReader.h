@@ -41,7 +41,6 @@ public:
     }
     std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    const unsigned char* Here() const { return reinterpret_cast<const unsigned char*>(data_.data()) + pos_; }
 
 private:
     std::uint32_t Byte(std::size_t i) const { return static_cast<unsigned char>(data_[pos_ + i]); }

@@ -14,7 +14,6 @@ public:
     virtual ~TGraphic() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    virtual bool Empty() const { return Width() == 0 || Height() == 0; }
     // Draws into `surface` within `dest`: scaled to fill it when stretch is on, else at its own size.
     virtual void Draw(QImage& surface, const TRect& dest, bool stretch) = 0;
     // Reads the picture from a file's bytes; raises on data it cannot read.

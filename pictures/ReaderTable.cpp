@@ -42,7 +42,6 @@ std::vector<TFileFormat>& Formats() {
 }
 }  // namespace
 
-void RegisterFileFormat(const TFileFormat& format) { Formats().push_back(format); }
 const std::vector<TFileFormat>& FileFormats() { return Formats(); }
 
 AnsiString PictureExtension(const AnsiString& fileName) {

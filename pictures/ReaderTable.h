@@ -18,7 +18,6 @@ struct TFileFormat {
     std::unique_ptr<TGraphic> (*Create)();
 };
 
-void RegisterFileFormat(const TFileFormat& format);
 const std::vector<TFileFormat>& FileFormats();
 
 inline constexpr const char* SUnknownExtension = "Unknown picture file extension (.%s)";

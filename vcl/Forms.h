@@ -113,7 +113,6 @@ public:
     // The window a secondary form belongs to (the application's main form): the secondary form
     // stays above it, has no task-bar entry of its own, and hands the activation back on closing.
     void SetOwnerForm(TForm* owner);
-    TForm* OwnerForm() const { return owner_; }
     // Whether the program is the active application; a stay-on-top form lies above other
     // programs' windows only while it is.
     void ApplicationActivated(bool active);

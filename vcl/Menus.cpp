@@ -4,11 +4,8 @@
 #include "QtText.h"
 
 #include <QMenu>
-#include <QPointer>
 
 namespace {
-QPointer<QMenu> openMenu;
-
 void Fill(QMenu* menu, TMenuItem* item, TMenuItem*& chosen) {
     for (TMenuItem* child : item->Items()) {
         if (child->IsSeparator()) {
@@ -41,14 +38,11 @@ void TPopupMenu::Popup(int x, int y) {
     QMenu menu;
     TMenuItem* chosen = nullptr;
     Fill(&menu, &root_, chosen);
-    openMenu = &menu;
     modal_loops::Starting();
     menu.exec(QPoint(x, y));
-    openMenu = nullptr;
     if (chosen != nullptr) chosen->Click();
 }
 
-QMenu* TPopupMenu::OpenMenu() { return openMenu; }
 
 bool TMenuItem::SetEvent(const std::string& name, const EventHandler& handler) {
     return name == "OnClick" && BindEvent(OnClick, handler);

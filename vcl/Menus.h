@@ -34,8 +34,6 @@ public:
     // Opens the menu at a screen position; an item's click runs after the menu has closed.
     void Popup(int x, int y) override;
     void AddChild(TComponent* child) override { root_.AddChild(child); }
-    // Test hook: the menu as last built, while it is open.
-    static QMenu* OpenMenu();
 
 private:
     TMenuItem root_;

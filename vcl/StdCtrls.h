@@ -48,7 +48,6 @@ public:
     // From code: the change handler runs at once, nested, only when the text differs.
     void SetText(const AnsiString& text);
     int MaxLength() const { return maxLength_; }
-    void SetMaxLength(int length) { maxLength_ = length; }
     void SelectAll() override;
     AnsiString SelText() const;
 
