@@ -409,6 +409,8 @@ void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
         if (g.width <= 0 || g.rows <= 0) continue;
         const QPointF start(at.x() + l.pens[static_cast<std::size_t>(i)] + g.left, baseline - g.top);
         if (!shown.contains(start)) continue;
+        // Each glyph drawn is its pixels' work, however many of them stand in one place.
+        Spend(static_cast<double>(g.width) * static_cast<double>(g.rows) * work_cost::kCopiedPixel);
         const QPoint corner(static_cast<int>(start.x()), static_cast<int>(start.y()));
         // The glyph in the text colour, each pixel as covered, over what is there: the system
         // mixes a smoothed edge with it in linear light. The painter keeps the glyph to the clip.
