@@ -454,11 +454,13 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
         return;
     }
     const QFontMetricsF& m = *l.made->metrics;
-    // Letters stretched far, or large on the surface, are filled as outlines: the toolkit would
-    // cache each as a picture of its stretched size. Smoothed letters the toolkit would not
-    // smooth (the desktop does not) are filled as outlines too, smoothed by the painter.
-    const bool outlines = (l.made->smoothed && !l.made->toolkitSmooths) || l.stretch > 2 || l.stretch < 0.5 || l.height * std::max(l.stretch, 1.0) > 256 ||
-                          box.glyphIndices || !LeaseGlyphs(l, text);
+    // Letters turned or stretched, or large on the surface, are filled as outlines: the toolkit
+    // would cache each as a picture of its size on the surface, a cache for each turn and stretch,
+    // and loses what it evicts of those. Smoothed letters the toolkit would not smooth (the
+    // desktop does not) are filled as outlines too, smoothed by the painter.
+    const bool turned = l.onSurface.m12() != 0 || l.onSurface.m21() != 0 || l.stretch != 1;
+    const bool outlines = (l.made->smoothed && !l.made->toolkitSmooths) || turned || l.height * std::max(l.stretch, 1.0) > 256 || box.glyphIndices ||
+                          !LeaseGlyphs(l, text);
     p_.save();
     if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
     p_.setTransform(l.onSurface, true);

@@ -384,7 +384,9 @@ std::vector<TextRuleCase> TextRuleCases() {
         font(p, -11, 900);
         p.R(EMR_EXTTEXTOUTW, TextRecord(10, 45, u"Degrees"));
         p.R(EMR_EXTCREATEFONTINDIRECTW, FontRecord(2, -11, 450)).R(EMR_SELECTOBJECT, {2}).R(EMR_EXTTEXTOUTW, TextRecord(30, 45, u"diagonal"));
-    }), kW, kH, 1.0, 0.64});
+        // Filled as outlines (0.99 and 0.54 of the system's pixels; the toolkit's turned glyphs,
+        // which it loses memory over, gave 1.0 and 0.64).
+    }), kW, kH, 0.99, 0.54});
     return cases;
 }
 
