@@ -174,10 +174,15 @@ bool GlyphRaster::Greys() const {
     if (FT_Load_Sfnt_Table(face_, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, nullptr, &length) != 0 || length < 4 || length > 4 + 4 * 65535) return true;
     std::vector<unsigned char> gasp(length);
     if (FT_Load_Sfnt_Table(face_, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, gasp.data(), &length) != 0) return true;
-    const auto u16 = [&gasp](std::size_t at) { return static_cast<unsigned>((gasp[at] << 8) | gasp[at + 1]); };
+    return GaspGreysAt(gasp.data(), gasp.size(), pixels_);
+}
+
+bool GaspGreysAt(const unsigned char* gasp, std::size_t length, int pixels) {
+    if (gasp == nullptr || length < 4) return true;
+    const auto u16 = [gasp](std::size_t at) { return static_cast<unsigned>((gasp[at] << 8) | gasp[at + 1]); };
     const unsigned ranges = u16(2);
-    for (std::size_t i = 0; i < ranges && 8 + 4 * i <= gasp.size(); ++i)
-        if (static_cast<unsigned>(pixels_) <= u16(4 + 4 * i)) return (u16(6 + 4 * i) & 0x0002) != 0;  // GASP_DOGRAY
+    for (std::size_t i = 0; i < ranges && 8 + 4 * i <= length; ++i)
+        if (static_cast<unsigned>(pixels) <= u16(4 + 4 * i)) return (u16(6 + 4 * i) & 0x0002) != 0;  // GASP_DOGRAY
     return true;
 }
 

@@ -33,6 +33,10 @@ struct FaceFile {
 void AddFaceFolder(const std::string& folder);
 std::optional<FaceFile> MatchFace(const QString& family, bool bold, bool italic);
 
+// Whether a face's table of sizes (TrueType's 'gasp', its bytes) asks for smoothed letters at
+// `pixels`; no table at all asks for them at every size.
+bool GaspGreysAt(const unsigned char* gasp, std::size_t length, int pixels);
+
 // FreeType for one drawing, with each face file it opens opened once, however many sizes are
 // made of it. What a face holds is leased from the memory budget as it is opened.
 class FaceLibrary {

@@ -254,6 +254,8 @@ private:
         QRawFont glyphFace;
     };
     MadeFont& FontFor(int pixels);
+    // How long a logical unit along the current font's baseline is where `t` maps logical space.
+    double UnitAlongBaseline(const QTransform& t) const;
     // The whole pixels of the current font's height where logical space maps to the surface by `t`.
     int FontPixels(const QTransform& t);
     // The advances, in logical units, that the conversion to an enhanced metafile records for

@@ -99,16 +99,7 @@ int SmoothingAsked(int quality) {
 // table is smoothed at every size.
 bool FaceGreysAt(const QFont& font, int pixels) {
     const QByteArray gasp = QRawFont::fromFont(font).fontTable("gasp");
-    const auto u16 = [&gasp](qsizetype at) {
-        return static_cast<unsigned>((static_cast<unsigned char>(gasp[at]) << 8) | static_cast<unsigned char>(gasp[at + 1]));
-    };
-    if (gasp.size() < 4) return true;
-    const unsigned ranges = u16(2);
-    for (unsigned i = 0; i < ranges && 4 + 4 * static_cast<qsizetype>(i) + 4 <= gasp.size(); ++i) {
-        const qsizetype at = 4 + 4 * static_cast<qsizetype>(i);
-        if (static_cast<unsigned>(pixels) <= u16(at)) return (u16(at + 2) & 0x0002) != 0;  // GASP_DOGRAY
-    }
-    return true;
+    return GaspGreysAt(reinterpret_cast<const unsigned char*>(gasp.constData()), static_cast<std::size_t>(gasp.size()), pixels);
 }
 
 // The face file the desktop gives for the name a font record holds (Arial's metric-compatible
@@ -216,6 +207,14 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     }
 }
 
+double MetafileCanvas::UnitAlongBaseline(const QTransform& t) const {
+    // The escapement is counter-clockwise in logical space; a mapping that mirrors one axis
+    // turns it clockwise on the surface.
+    const double radians = dc_.font.escapement / 10.0 * std::numbers::pi / 180;
+    const QPointF baseline(std::cos(radians), (t.determinant() < 0 ? 1 : -1) * std::sin(radians));
+    return std::hypot(t.m11() * baseline.x() + t.m21() * baseline.y(), t.m12() * baseline.x() + t.m22() * baseline.y());
+}
+
 int MetafileCanvas::FontPixels(const QTransform& t) {
     // The system makes the font at its height on the surface, in whole pixels, the fraction cut
     // off, and draws it at that size. A height of 0 asks for the face's default size; a
@@ -237,9 +236,7 @@ std::vector<double> MetafileCanvas::ConvertedAdvances(const QTransform& t, const
     // The screen maps logical space as the surface does, at its own scale; the font made there
     // lays the characters out in whole pixels, and each advance goes back to whole logical units.
     const QTransform screen = t * QTransform::fromScale(conversionScreen_.width(), conversionScreen_.height());
-    const double radians = dc_.font.escapement / 10.0 * std::numbers::pi / 180;
-    const QPointF baseline(std::cos(radians), (screen.determinant() < 0 ? 1 : -1) * std::sin(radians));
-    const double unit = std::hypot(screen.m11() * baseline.x() + screen.m21() * baseline.y(), screen.m12() * baseline.x() + screen.m22() * baseline.y());
+    const double unit = UnitAlongBaseline(screen);
     std::vector<double> advances;
     if (!(unit > 1e-9) || !std::isfinite(unit)) return advances;
     MadeFont& made = FontFor(FontPixels(screen));
@@ -289,11 +286,8 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     // the mapping makes a logical unit in the baseline's direction, whatever the vertical scale
     // and the font's own width, which shape the letters only. Below they are in the font's
     // pixels, which `shape` takes to the surface.
-    const double radians = dc_.font.escapement / 10.0 * std::numbers::pi / 180;
-    const QPointF baseline(std::cos(radians), (t.determinant() < 0 ? 1 : -1) * std::sin(radians));
-    const QPointF logicalUnit(t.m11() * baseline.x() + t.m21() * baseline.y(), t.m12() * baseline.x() + t.m22() * baseline.y());
     const QPointF fontPixel = shape.map(QPointF(1, 0));
-    l.unit = std::hypot(logicalUnit.x(), logicalUnit.y()) / std::max(std::hypot(fontPixel.x(), fontPixel.y()), 1e-9);
+    l.unit = UnitAlongBaseline(t) / std::max(std::hypot(fontPixel.x(), fontPixel.y()), 1e-9);
     l.placed = advances.size() == static_cast<std::size_t>(text.size());
     // Text along the surface's rows is drawn glyph by glyph from the face's raster, each where
     // its advance (recorded, or the face's own in whole pixels) brings it.
