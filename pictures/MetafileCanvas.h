@@ -4,14 +4,16 @@
 // and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a
 // painter. Its parts live apart by concern, each with the records that act on it
 // (MetafilePlay.h): MetafileCanvas.cpp (objects, saved states, mapping, what drawing costs),
-// MetafilePens.cpp, MetafileLines.cpp (one-pixel lines and the system's fills),
-// MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp (with the faces'
-// rasters, GlyphRaster.cpp) and MetafileBitmaps.cpp (with MetafileDib.cpp).
+// MetafilePens.cpp, MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp
+// (with the faces' rasters, GlyphRaster.cpp) and MetafileBitmaps.cpp (with MetafileDib.cpp).
+// The system's raster rules (one-pixel lines, fills by spans, raster operations, hatches) are
+// free functions of their own (RasterRules.h).
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
 #include "GlyphRaster.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
+#include "RasterRules.h"
 #include "WorkMeter.h"
 
 #include <QFont>
@@ -59,9 +61,6 @@ inline constexpr double kMaxFlattenedPoints = double(1 << 21);
 inline constexpr double kMaxDashes = double(1 << 16);
 
 enum class ArcKind { Arc, Chord, Pie };
-
-// The system rounds a coordinate on the surface to the nearest whole pixel, a half upwards.
-inline double WholePixel(double v) { return std::floor(v + 0.5); }
 
 // Where a record's bitmap lies in the file's bytes: its header with the colour table, and its
 // bits, where the record puts them (or, in a Windows metafile, right after the colour table).
@@ -195,31 +194,23 @@ private:
     double PenReach() const;
     // How the pen's width scales onto the surface, and whether it draws one pixel wide there
     // (a cosmetic pen, or one whose width rounds to a pixel at most): such lines are drawn
-    // pixel by pixel, their style counted in pixels (CosmeticPattern: dash, gap, ...; none
-    // when solid).
+    // pixel by pixel by the raster rules (RasterRules.h).
     double PenScale() const;
     double PenWidthOnSurface() const;
     bool CosmeticPen() const;
-    std::vector<int> CosmeticPattern() const;
     QList<qreal> UserDashes() const;
     // Pays for the outline the toolkit strokes a wide pen into, and leases its memory.
     MemoryLease LeaseStroke(std::size_t elements);
-    // Draws a line through `surface` (closed: back to its start) with the cosmetic pen.
+    // Draws a line through `surface` (closed: back to its start) with the cosmetic pen, by the
+    // raster operation.
     void CosmeticPolyline(const QPolygonF& surface, bool closed);
-    // Fills `path` (on the surface, straight edges only) with the brush as the system does: row
-    // by row of pixel centres, each edge from its upper end, a pixel inside from the first
-    // centre at or right of a crossing (ALTERNATE or WINDING as the path's rule).
-    void FillSpans(const QPainterPath& path);
     // The binary raster operation onto the painter (its state saved by the caller); false when
     // it draws nothing (R2_NOP).
     bool UseRop2();
     void DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how);
     void ApplyPen();
     void ApplyBrush();
-    static QImage HatchTile(int hatch, QRgb colour, std::optional<QRgb> background);
     void Shape(const QPainterPath& logical, bool fill);
-    static bool HasCurves(const QPainterPath& path);
-    static QPainterPath OnPixelCentres(const QPainterPath& path);
     // The clip onto the painter before anything is drawn; false when nothing can show.
     bool UseClip();
     // `region` as the painter's clip, paid for first: the toolkit builds a span for each row of

@@ -5,6 +5,7 @@
 #include "MetafilePlay.h"
 
 #include "PictureMemory.h"
+#include "RasterRules.h"
 
 #include <QPainterPath>
 
@@ -76,7 +77,7 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
             p_.setPen(Qt::NoPen);
             ApplyBrush();
             if (HasCurves(path)) p_.drawPath(path);
-            else FillSpans(path);
+            else FillSpans(p_, path, SurfaceBounds().toAlignedRect());
         }
         if (stroke) {
             // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).

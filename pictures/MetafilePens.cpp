@@ -4,6 +4,7 @@
 #include "MetafileCanvas.h"
 
 #include "PictureMemory.h"
+#include "RasterRules.h"
 
 #include <QPainterPath>
 
@@ -13,6 +14,19 @@
 namespace {
 constexpr double kMaxPenWidth = 4096;
 }  // namespace
+
+double MetafileCanvas::PenScale() const {
+    // A pen's width is scaled as x is ([MS-WMF]: the width is in logical units along x).
+    const QTransform t = Full();
+    return std::hypot(t.m11(), t.m12());
+}
+
+bool MetafileCanvas::CosmeticPen() const {
+    if (dc_.pen.style == kPsNull) return false;
+    if (dc_.pen.style == kPsAlternate) return true;
+    if (dc_.pen.geometric) return false;
+    return dc_.pen.width <= 0 || std::lround(dc_.pen.width * PenScale()) <= 1;
+}
 
 // The pen's width on the surface in whole pixels, as the system rounds it.
 double MetafileCanvas::PenWidthOnSurface() const { return std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth); }
@@ -56,29 +70,6 @@ MemoryLease MetafileCanvas::LeaseStroke(std::size_t elements) {
     const double perElement = 4 + (round ? 4 * std::min(512.0, 1 + 4 * std::ceil(std::sqrt(2 * width + 1))) : 0);
     Spend(static_cast<double>(elements + 1) * perElement * work_cost::kPoint);
     return MemoryLease(picture_memory::Bytes(elements + 1, static_cast<std::size_t>(perElement) * 2 * sizeof(QPainterPath::Element)));
-}
-
-// The system's hatches, eight pixels square and laid from the surface's corner: horizontal
-// lines on the fourth row, vertical ones on the fifth column, diagonals through the corner
-// (HS_FDIAGONAL down to the right, HS_BDIAGONAL up), and the two crosses of them. The rest of
-// the tile is the background colour when the background is opaque, else left as it is.
-QImage MetafileCanvas::HatchTile(int hatch, QRgb colour, std::optional<QRgb> background) {
-    QImage tile(8, 8, QImage::Format_ARGB32);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const bool horizontal = y == 3, vertical = x == 4, down = (x - y + 8) % 8 == 0, up = (x + y) % 8 == 7;
-            bool on = horizontal;
-            switch (hatch) {
-                case 1: on = vertical; break;              // HS_VERTICAL
-                case 2: on = down; break;                  // HS_FDIAGONAL
-                case 3: on = up; break;                    // HS_BDIAGONAL
-                case 4: on = horizontal || vertical; break;  // HS_CROSS
-                case 5: on = down || up; break;            // HS_DIAGCROSS
-                default: break;                            // HS_HORIZONTAL
-            }
-            tile.setPixel(x, y, on ? (colour | 0xFF000000u) : background ? (*background | 0xFF000000u) : 0u);
-        }
-    return tile;
 }
 
 void MetafileCanvas::ApplyBrush() {

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "PictureMemory.h"
+#include "RasterRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
             p_.setPen(Qt::NoPen);
             ApplyBrush();
             if (curved) p_.drawPath(OnPixelCentres(path));
-            else FillSpans(path);
+            else FillSpans(p_, path, SurfaceBounds().toAlignedRect());
         }
         p_.setBrush(Qt::NoBrush);
         if (!outlined && !curved && dc_.pen.style != kPsNull) {
@@ -68,26 +69,22 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     }
 }
 
-// The system's coordinates name pixels, the toolkit's the corners between them: a fill takes the
-// pixels whose centres lie inside the shape, its corners on whole pixels. The toolkit takes a
-// pixel whose centre lies on an edge as inside to the right of it: the shape stands a
-// fraction of its grid short of the centres.
-constexpr double kToCentre = 0.5 - 1.0 / 64;  // the toolkit rasterises in 64ths of a pixel
-
-QPainterPath MetafileCanvas::OnPixelCentres(const QPainterPath& path) {
-    if (HasCurves(path)) return path.translated(kToCentre, kToCentre);
-    QPainterPath snapped = path;
-    for (int i = 0; i < snapped.elementCount(); ++i) {
-        const QPainterPath::Element e = snapped.elementAt(i);
-        snapped.setElementPositionAt(i, WholePixel(e.x) + kToCentre, WholePixel(e.y) + kToCentre);
-    }
-    return snapped;
+bool MetafileCanvas::UseRop2() {
+    const std::optional<QPainter::CompositionMode> mode = Rop2Mode(dc_.rop2);
+    if (mode) p_.setCompositionMode(*mode);
+    return mode.has_value();
 }
 
-bool MetafileCanvas::HasCurves(const QPainterPath& path) {
-    for (int i = 0; i < path.elementCount(); ++i)
-        if (path.elementAt(i).isCurveTo()) return true;
-    return false;
+void MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
+    if (surface.size() < 2) return;
+    const QRect shown = SurfaceBounds().toAlignedRect().adjusted(-1, -1, 1, 1);
+    p_.save();
+    if (UseRop2()) {
+        p_.setBrush(Qt::NoBrush);
+        DrawOnePixelLine(p_, meter_, surface, closed, OnePixelPattern(dc_.pen), shown, dc_.pen.color,
+                         dc_.opaque ? std::optional<QColor>(dc_.bkColor) : std::nullopt);
+    }
+    p_.restore();
 }
 
 void MetafileCanvas::Polygon(const QPolygonF& poly) {

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Lines as the system draws them with a pen one pixel wide: its own choice of pixels, the last
-// pixel of a line left out, and the pen's style counted in pixels along the line; fills of
-// straight edges by the system's spans; and how a pen or a brush meets what is there (the
-// binary raster operation).
-#include "MetafileCanvas.h"
+// The system's raster rules: one-pixel lines and their styles, fills by spans, the pixels'
+// centres, the binary raster operations and the hatches.
+#include "RasterRules.h"
 
 #include "PictureMemory.h"
 
@@ -26,8 +24,8 @@ long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 
 }  // namespace
 
-std::vector<int> MetafileCanvas::CosmeticPattern() const {
-    switch (dc_.pen.style) {
+std::vector<int> OnePixelPattern(const PenSpec& pen) {
+    switch (pen.style) {
         case kPsDash: return {kDash.begin(), kDash.end()};
         case kPsDot: return {kDot.begin(), kDot.end()};
         case kPsDashDot: return {kDashDot.begin(), kDashDot.end()};
@@ -35,7 +33,7 @@ std::vector<int> MetafileCanvas::CosmeticPattern() const {
         case kPsAlternate: return {kAlternate.begin(), kAlternate.end()};
         case kPsUserStyle: {
             std::vector<int> pattern;
-            for (double d : dc_.pen.dashes) pattern.push_back(static_cast<int>(std::clamp(d, 1.0, 4096.0)));
+            for (double d : pen.dashes) pattern.push_back(static_cast<int>(std::clamp(d, 1.0, 4096.0)));
             if (pattern.size() % 2 != 0) pattern.insert(pattern.end(), pattern.begin(), pattern.end());  // an odd list runs twice
             return pattern;
         }
@@ -43,48 +41,27 @@ std::vector<int> MetafileCanvas::CosmeticPattern() const {
     }
 }
 
-double MetafileCanvas::PenScale() const {
-    // A pen's width is scaled as x is ([MS-WMF]: the width is in logical units along x).
-    const QTransform t = Full();
-    return std::hypot(t.m11(), t.m12());
-}
-
-bool MetafileCanvas::CosmeticPen() const {
-    if (dc_.pen.style == kPsNull) return false;
-    if (dc_.pen.style == kPsAlternate) return true;
-    if (dc_.pen.geometric) return false;
-    return dc_.pen.width <= 0 || std::lround(dc_.pen.width * PenScale()) <= 1;
-}
-
-void MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
-    if (surface.size() < 2) return;
+void DrawOnePixelLine(QPainter& painter, WorkMeter& meter, const QPolygonF& surface, bool closed, const std::vector<int>& pattern,
+                      const QRect& shown, const QColor& ink, const std::optional<QColor>& gap) {
     std::vector<QPoint> at;
     at.reserve(static_cast<std::size_t>(surface.size()) + 1);
     for (const QPointF& p : surface) at.emplace_back(static_cast<int>(WholePixel(p.x())), static_cast<int>(WholePixel(p.y())));
     if (closed) at.push_back(at.front());
-    const std::vector<int> pattern = CosmeticPattern();
     long long period = 0;
     for (int d : pattern) period += d;
-    const QRect shown = SurfaceBounds().toAlignedRect().adjusted(-1, -1, 1, 1);
-    p_.save();
-    if (!UseRop2()) {
-        p_.restore();
-        return;
-    }
-    p_.setBrush(Qt::NoBrush);
     // The pixels go to the painter a batch at a time, so that a long line holds little.
-    std::vector<QPoint> ink, gaps;
+    std::vector<QPoint> inked, gaps;
     constexpr std::size_t kBatch = 4096;
     const auto flush = [&] {
-        if (!gaps.empty() && dc_.opaque) {
-            p_.setPen(QPen(dc_.bkColor, 1));
-            p_.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
+        if (!gaps.empty() && gap) {
+            painter.setPen(QPen(*gap, 1));
+            painter.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
         }
-        if (!ink.empty()) {
-            p_.setPen(QPen(dc_.pen.color, 1));
-            p_.drawPoints(ink.data(), static_cast<int>(ink.size()));
+        if (!inked.empty()) {
+            painter.setPen(QPen(ink, 1));
+            painter.drawPoints(inked.data(), static_cast<int>(inked.size()));
         }
-        ink.clear();
+        inked.clear();
         gaps.clear();
     };
     long long phase = 0;  // pixels of the pattern passed, over the segments of the call
@@ -103,7 +80,7 @@ void MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
         first = std::max(first, 0LL);
         last = std::min(last, n - 1);
         if (first <= last) {
-            Spend(static_cast<double>(last - first + 1) * work_cost::kPixel);
+            meter.Charge(static_cast<double>(last - first + 1) * work_cost::kPixel);
             for (long long i = first; i <= last; ++i) {
                 // The minor coordinate rounded to the nearest pixel, a tie to the lower one.
                 const long long minor = (xMajor ? a.y() : a.x()) + CeilDiv(2 * i * d - n, 2 * n);
@@ -117,17 +94,16 @@ void MetafileCanvas::CosmeticPolyline(const QPolygonF& surface, bool closed) {
                     while (k >= pattern[part]) k -= pattern[part++];
                     on = part % 2 == 0;
                 }
-                (on ? ink : gaps).push_back(p);
-                if (ink.size() + gaps.size() >= kBatch) flush();
+                (on ? inked : gaps).push_back(p);
+                if (inked.size() + gaps.size() >= kBatch) flush();
             }
         }
         phase = (phase + n) % std::max(period, 1LL);
     }
     flush();
-    p_.restore();
 }
 
-bool MetafileCanvas::UseRop2() {
+std::optional<QPainter::CompositionMode> Rop2Mode(int rop2) {
     static constexpr std::array<QPainter::CompositionMode, 17> kModes{
         QPainter::CompositionMode_SourceOver,
         QPainter::RasterOp_ClearDestination,           // R2_BLACK
@@ -147,13 +123,12 @@ bool MetafileCanvas::UseRop2() {
         QPainter::RasterOp_SourceOrDestination,        // R2_MERGEPEN
         QPainter::RasterOp_SetDestination,             // R2_WHITE
     };
-    const int rop = dc_.rop2 >= 1 && dc_.rop2 <= 16 ? dc_.rop2 : 13;
-    if (rop == 11) return false;  // R2_NOP leaves everything as it is
-    p_.setCompositionMode(kModes[static_cast<std::size_t>(rop)]);
-    return true;
+    const int rop = rop2 >= 1 && rop2 <= 16 ? rop2 : 13;
+    if (rop == 11) return std::nullopt;  // R2_NOP
+    return kModes[static_cast<std::size_t>(rop)];
 }
 
-void MetafileCanvas::FillSpans(const QPainterPath& path) {
+void FillSpans(QPainter& painter, const QPainterPath& path, const QRect& shown) {
     // The figures' edges with their corners on whole pixels, each from its upper end down, and
     // which way it runs (for WINDING).
     struct Edge {
@@ -185,7 +160,6 @@ void MetafileCanvas::FillSpans(const QPainterPath& path) {
         }
     }
     if (edges.empty()) return;
-    const QRect shown = SurfaceBounds().toAlignedRect();
     top = std::max(top, static_cast<long long>(shown.top()));
     bottom = std::min(bottom, static_cast<long long>(shown.bottom()) + 1);
     const bool winding = path.fillRule() == Qt::WindingFill;
@@ -193,7 +167,7 @@ void MetafileCanvas::FillSpans(const QPainterPath& path) {
     std::vector<QRect> spans;
     constexpr std::size_t kBatch = 4096;
     const auto flush = [&] {
-        if (!spans.empty()) p_.drawRects(spans.data(), static_cast<int>(spans.size()));
+        if (!spans.empty()) painter.drawRects(spans.data(), static_cast<int>(spans.size()));
         spans.clear();
     };
     const auto span = [&](long long from, long long to, long long y) {  // pixels from..to-1
@@ -221,4 +195,49 @@ void MetafileCanvas::FillSpans(const QPainterPath& path) {
         }
     }
     flush();
+}
+
+namespace {
+// A fill takes the pixels whose centres lie inside the shape. The toolkit takes a pixel whose
+// centre lies on an edge as inside to the right of it: the shape stands a fraction of its grid
+// short of the centres.
+constexpr double kToCentre = 0.5 - 1.0 / 64;  // the toolkit rasterises in 64ths of a pixel
+}  // namespace
+
+QPainterPath OnPixelCentres(const QPainterPath& path) {
+    if (HasCurves(path)) return path.translated(kToCentre, kToCentre);
+    QPainterPath snapped = path;
+    for (int i = 0; i < snapped.elementCount(); ++i) {
+        const QPainterPath::Element e = snapped.elementAt(i);
+        snapped.setElementPositionAt(i, WholePixel(e.x) + kToCentre, WholePixel(e.y) + kToCentre);
+    }
+    return snapped;
+}
+
+bool HasCurves(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo()) return true;
+    return false;
+}
+
+// Horizontal lines on the fourth row, vertical ones on the fifth column, diagonals through the
+// corner (HS_FDIAGONAL down to the right, HS_BDIAGONAL up), and the two crosses of them. The rest
+// of the tile is the background colour when the background is opaque, else left as it is.
+QImage HatchTile(int hatch, QRgb colour, std::optional<QRgb> background) {
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool horizontal = y == 3, vertical = x == 4, down = (x - y + 8) % 8 == 0, up = (x + y) % 8 == 7;
+            bool on = horizontal;
+            switch (hatch) {
+                case 1: on = vertical; break;              // HS_VERTICAL
+                case 2: on = down; break;                  // HS_FDIAGONAL
+                case 3: on = up; break;                    // HS_BDIAGONAL
+                case 4: on = horizontal || vertical; break;  // HS_CROSS
+                case 5: on = down || up; break;            // HS_DIAGCROSS
+                default: break;                            // HS_HORIZONTAL
+            }
+            tile.setPixel(x, y, on ? (colour | 0xFF000000u) : background ? (*background | 0xFF000000u) : 0u);
+        }
+    return tile;
 }
