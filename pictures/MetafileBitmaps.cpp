@@ -185,7 +185,7 @@ BrushSpec MetafileCanvas::PatternBrush(const DibRef& dib, bool mono) {
 
 void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
     const QRectF target = Full().mapRect(dest);
-    if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
+    if (!Sane(QPolygonF(target)) || target.isEmpty() || path_.Open() || !UseClip()) return;
     SpendDrawing(target, 0);
     p_.save();
     p_.setPen(Qt::NoPen);
@@ -244,7 +244,7 @@ LeasedImage WithSourceAlpha(const DibRef& dib, const QImage& pixels, const DibSa
 
 void MetafileCanvas::Dib(const DibRef& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how) {
     const QRectF target = Full().mapRect(dest);
-    if (!Sane(QPolygonF(target)) || target.isEmpty() || pathOpen_ || !UseClip()) return;
+    if (!Sane(QPolygonF(target)) || target.isEmpty() || path_.Open() || !UseClip()) return;
     SpendDrawing(target, 0);
     // A bitmap that cannot be read, or whose copies do not fit the memory budget, draws nothing.
     try {

@@ -10,10 +10,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-constexpr double kMaxCoordinate = 1e7;  // beyond this a shape is off any surface
-}  // namespace
-
 void MetafileCanvas::Select(const GdiObject& o) {
     if (auto* pen = std::get_if<PenSpec>(&o)) dc_.pen = *pen;
     if (auto* brush = std::get_if<BrushSpec>(&o)) dc_.brush = *brush;
@@ -47,40 +43,6 @@ void MetafileCanvas::SpendDrawing(const QRectF& deviceBounds, std::size_t edges)
     Spend(std::max(drawn.width(), 1.0) * rows * work_cost::kPixel + work_cost::kEdgeRow * static_cast<double>(edges) * rows);
 }
 
-namespace {
-// The most points the toolkit flattens a cubic curve into: it halves a curve until it is flat
-// within half a pixel, at most nine times; every halving quarters how far the middle control
-// points stand off the chord, which is at most the control points' extent.
-double FlattenedPoints(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d) {
-    const double extent = std::max({a.x(), b.x(), c.x(), d.x()}) - std::min({a.x(), b.x(), c.x(), d.x()}) +
-                          std::max({a.y(), b.y(), c.y(), d.y()}) - std::min({a.y(), b.y(), c.y(), d.y()});
-    if (!(extent < 1e12)) return 512;
-    return std::min(512.0, 1 + 4 * std::ceil(std::sqrt(2 * extent + 1)));
-}
-}  // namespace
-
-MemoryLease MetafileCanvas::SpendFlattening(const QPainterPath& path) {
-    const int n = path.elementCount();
-    Spend(n * work_cost::kPoint);  // the walk below
-    double points = 0;
-    QPointF last;
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.isCurveTo() && i + 2 < n) {
-            points += FlattenedPoints(last, e, path.elementAt(i + 1), path.elementAt(i + 2));
-            last = path.elementAt(i + 2);
-            i += 2;
-        } else {
-            points += 1;
-            last = e;
-        }
-    }
-    if (points > kMaxFlattenedPoints) throw EndOfPicture{};
-    Spend(points * work_cost::kPoint);
-    // The toolkit's polygons of the subpaths, the one they are joined into and the rasteriser's
-    // copy, each growing by doubling: 64 bytes a point at the most.
-    return MemoryLease(picture_memory::Bytes(static_cast<std::size_t>(points), 64));
-}
 
 QRectF MetafileCanvas::SurfaceBounds() const {
     return p_.hasClipping() ? p_.clipBoundingRect() : QRectF(0, 0, p_.device()->width(), p_.device()->height());
@@ -119,11 +81,6 @@ QTransform MetafileCanvas::PageToDevice() const {
 }
 
 
-bool MetafileCanvas::Sane(const QPolygonF& poly) {
-    for (const QPointF& pt : poly)
-        if (!(std::abs(pt.x()) < kMaxCoordinate && std::abs(pt.y()) < kMaxCoordinate)) return false;
-    return true;
-}
 
 // --- the records of state and objects --------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
 #include "GlyphRaster.h"
+#include "MetafileLimits.h"
+#include "MetafilePath.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
 #include "RasterRules.h"
@@ -33,32 +35,6 @@
 #include <tuple>
 #include <string>
 #include <vector>
-
-// Playing a metafile takes time in proportion to its size: past any of these the rest of the
-// picture is not drawn (or, for saved states, a save is ignored and the drawing goes on).
-inline constexpr std::size_t kMaxSavedStates = 1024;
-// A clip of more rectangles than this stands as its bounding rectangle, so that combining and
-// applying clips costs no more than a fixed amount per record.
-inline constexpr int kMaxClipRects = 1024;
-inline constexpr std::size_t kMaxPointsPerCall = 16'384;
-inline constexpr std::size_t kMaxPointsPerPicture = 262'144;
-inline constexpr std::size_t kMaxTextPerCall = 4'096;      // characters
-inline constexpr std::size_t kMaxTextPerPicture = 65'536;  // characters
-// Drawing work is paid for from the picture's WorkMeter (WorkMeter.h), one for each drawing of
-// it, however large the surface: the pixels a shape covers within the surface plus, for each
-// edge of a path or line, the rows of the surface it spans; the points a curve is flattened
-// into, before it is; regions by their rows and rectangles; fonts as they are made; every pixel
-// of a bitmap decoded in a record. Past the meter the rest of the picture is not drawn.
-// A picture may make this many distinct fonts (charts use a handful, clip art a few dozen).
-inline constexpr std::size_t kMaxFonts = 1024;
-// Text up to this many pixels a character is drawn from the face's own raster (GlyphRaster.h).
-inline constexpr int kMaxRasterPixels = 64;
-// An open path holds at most this many elements (its points and curves' control points), and
-// no shape or path is flattened into more points than this.
-inline constexpr std::size_t kMaxPathElements = std::size_t{1} << 20;
-inline constexpr double kMaxFlattenedPoints = double(1 << 21);
-// A dashed line is cut into at most this many dashes (the toolkit holds them all at once).
-inline constexpr double kMaxDashes = double(1 << 16);
 
 enum class ArcKind { Arc, Chord, Pie };
 
@@ -122,11 +98,10 @@ public:
     void PolyBezier(const QPolygonF& points);
 
     // Paths: between BeginPath and EndPath what would be drawn is gathered instead.
-    void BeginPath();
-    void EndPath() { pathOpen_ = false; }
-    void AbortPath();
-    void CloseFigure();
+    MetafilePath& Path() { return path_; }
+    // The current position; in an open path, a new figure there.
     void MoveTo(const QPointF& to);
+    // The path taken out and filled, stroked or both.
     void DrawPath(bool stroke, bool fill);
 
     // Clipping, in logical units for rectangles and offsets, in device units for regions.
@@ -175,11 +150,8 @@ public:
     // The limits above; EndOfPicture when a call would pass them.
     void SpendPoints(std::size_t points);
     void SpendText(std::size_t characters);
-    // The meter: drawing within `deviceBounds` with `edges` edges; flattening `path`'s curves
-    // (before they are). WorkSpent when it is spent.
+    // The meter: drawing within `deviceBounds` with `edges` edges. WorkSpent when it is spent.
     void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
-    // Flattening holds the lease it returns on the memory of the points it may make.
-    MemoryLease SpendFlattening(const QPainterPath& path);
     // What a hatch or pattern brush costs beyond a solid fill within `deviceBounds`.
     void SpendPattern(const QRectF& deviceBounds);
     // What stroking `device` with a dashed pen costs: each of its dashes.
@@ -190,7 +162,6 @@ private:
     QRectF SurfaceBounds() const;
     QTransform PageToDevice() const;
     QTransform Full() const { return dc_.world * PageToDevice() * deviceToDest_; }
-    static bool Sane(const QPolygonF& poly);
     double PenReach() const;
     // How the pen's width scales onto the surface, and whether it draws one pixel wide there
     // (a cosmetic pen, or one whose width rounds to a pixel at most): such lines are drawn
@@ -280,16 +251,9 @@ private:
     // leasing what it holds; false when that does not fit the budget.
     bool RasterReady(MadeFont& made, const QString& text);
     void DrawRastered(const TextLayout& l, const QString& text);
-    // Adds a shape on the surface to the open path, paying for its points.
-    void AddToPath(const QPainterPath& device);
-    // Pays for `more` elements about to be added to the open path and leases their memory.
-    void GrowPath(std::size_t more);
 
     QPainter& p_;
     QRectF base_;  // the destination: the painter's own clip when the canvas was made
-    QPainterPath path_;  // gathered on the surface between BeginPath and EndPath
-    MemoryLease pathLease_;
-    bool pathOpen_ = false;
     QTransform deviceToDest_;
     bool enhanced_;
     double unitsPerPixel_;
@@ -302,6 +266,7 @@ private:
     std::size_t points_ = 0;
     std::size_t text_ = 0;
     WorkMeter& meter_;
+    MetafilePath path_{meter_};  // after the meter it pays
     DecodedJpegs jpegs_;  // this drawing's, by their bits
     // The clip last set on the painter, and what it was made of.
     std::optional<QRegion> appliedClip_, appliedMeta_;

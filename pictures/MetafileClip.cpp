@@ -153,7 +153,7 @@ QRegion MetafileCanvas::Pixels(const QPainterPath& shape) {
     // that margin could be offset into view by a sane file.
     const double margin = 8192;
     const QRect window = base_.adjusted(-margin, -margin, margin, margin).toAlignedRect();
-    const MemoryLease outline = SpendFlattening(shape);
+    const MemoryLease outline = SpendFlattening(meter_, shape);
     const QPolygonF poly = FillPolygon(shape);
     return PolygonPixels(poly, shape.fillRule(), window, meter_);
 }
@@ -341,10 +341,7 @@ void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, Cl
 }
 
 void MetafileCanvas::SelectClipPath(ClipMode mode) {
-    QPainterPath path = path_;
-    const MemoryLease held = std::move(pathLease_);
-    path_ = QPainterPath();
-    pathOpen_ = false;
+    auto [path, held] = path_.Take();
     path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
     if (Sane(QPolygonF(path.controlPointRect()))) Combine(Pixels(path), mode);
 }

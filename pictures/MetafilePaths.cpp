@@ -1,101 +1,85 @@
 // SPDX-License-Identifier: MIT
 // Paths: what is drawn between a path's brackets gathers into it, to be filled, stroked or made
-// the clip; the current position; and the records of paths.
+// the clip; and the records of paths.
+#include "MetafilePath.h"
+
 #include "MetafileCanvas.h"
 #include "MetafilePlay.h"
-
-#include "PictureMemory.h"
-#include "RasterRules.h"
 
 #include <QPainterPath>
 
 #include <algorithm>
 
-void MetafileCanvas::GrowPath(std::size_t more) {
+void MetafilePath::Grow(std::size_t more) {
     const std::size_t elements = static_cast<std::size_t>(path_.elementCount()) + more;
     if (more > kMaxPathElements || elements > kMaxPathElements) throw EndOfPicture{};
-    Spend(static_cast<double>(more) * work_cost::kPoint);
+    meter_.Charge(static_cast<double>(more) * work_cost::kPoint);
     // The toolkit's element list grows by doubling: half as much again may be held while it does.
     const std::size_t bytes = picture_memory::Bytes(elements, 2 * sizeof(QPainterPath::Element));
-    if (bytes > pathLease_.Size()) {
-        const std::size_t want = std::max(bytes, 2 * pathLease_.Size());
-        pathLease_ = MemoryLease();
-        pathLease_ = MemoryLease(want);
+    if (bytes > lease_.Size()) {
+        const std::size_t want = std::max(bytes, 2 * lease_.Size());
+        lease_ = MemoryLease();
+        lease_ = MemoryLease(want);
     }
 }
 
-void MetafileCanvas::AddToPath(const QPainterPath& device) {
-    GrowPath(static_cast<std::size_t>(device.elementCount()));
-    path_.addPath(device);
+void MetafilePath::Add(const QPainterPath& surface) {
+    Grow(static_cast<std::size_t>(surface.elementCount()));
+    path_.addPath(surface);
 }
 
-void MetafileCanvas::BeginPath() {
+void MetafilePath::AddLine(const QPolygonF& surface) {
+    Grow(static_cast<std::size_t>(surface.size()));
+    if (path_.elementCount() == 0 || path_.currentPosition() != surface.front()) path_.moveTo(surface.front());
+    for (qsizetype i = 1; i < surface.size(); ++i) path_.lineTo(surface[i]);
+}
+
+void MetafilePath::AddCurves(const QPainterPath& surface) {
+    Grow(static_cast<std::size_t>(surface.elementCount()));
+    if (path_.elementCount() > 0 && path_.currentPosition() == surface.elementAt(0)) {
+        for (int i = 1; i + 2 < surface.elementCount(); i += 3)
+            path_.cubicTo(surface.elementAt(i), surface.elementAt(i + 1), surface.elementAt(i + 2));
+    } else {
+        path_.addPath(surface);
+    }
+}
+
+void MetafilePath::Begin() {
     path_ = QPainterPath();
-    pathLease_ = MemoryLease();
-    pathOpen_ = true;
+    lease_ = MemoryLease();
+    open_ = true;
 }
 
-void MetafileCanvas::AbortPath() {
+void MetafilePath::Abort() {
     path_ = QPainterPath();
-    pathLease_ = MemoryLease();
-    pathOpen_ = false;
+    lease_ = MemoryLease();
+    open_ = false;
 }
 
-void MetafileCanvas::CloseFigure() {
-    if (!pathOpen_) return;
-    GrowPath(1);
+void MetafilePath::CloseFigure() {
+    if (!open_) return;
+    Grow(1);
     path_.closeSubpath();
 }
 
-void MetafileCanvas::MoveTo(const QPointF& to) {
-    dc_.position = to;
-    if (!pathOpen_) return;
-    const QPointF mapped = Full().map(to);
-    if (!Sane(QPolygonF({mapped}))) return;
-    GrowPath(1);
-    path_.moveTo(mapped);
+void MetafilePath::MoveTo(const QPointF& surface) {
+    Grow(1);
+    path_.moveTo(surface);
 }
 
-void MetafileCanvas::DrawPath(bool stroke, bool fill) {
-    QPainterPath path = path_;
-    const MemoryLease held = std::move(pathLease_);
+MetafilePath::Taken MetafilePath::Take() {
+    Taken taken{path_, std::move(lease_)};
     path_ = QPainterPath();
-    pathOpen_ = false;
-    if (path.isEmpty() || !UseClip()) return;
-    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-    const double reach = (stroke ? PenReach() : 0) + 1;
-    const QRectF reached = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
-    if (!MayShow(reached)) return;
-    const MemoryLease flattened = SpendFlattening(path);
-    SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
-    if (fill) SpendPattern(reached);
-    if (stroke) SpendDashes(path);
-    const MemoryLease outline = stroke ? LeaseStroke(static_cast<std::size_t>(path.elementCount())) : MemoryLease();
-    p_.save();
-    if (UseRop2()) {
-        if (fill) {
-            p_.setPen(Qt::NoPen);
-            ApplyBrush();
-            if (HasCurves(path)) p_.drawPath(path);
-            else FillSpans(p_, path, SurfaceBounds().toAlignedRect());
-        }
-        if (stroke) {
-            // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).
-            const MemoryLease copy(picture_memory::Bytes(static_cast<std::size_t>(path.elementCount()) + 1, sizeof(QPainterPath::Element)));
-            ApplyPen();
-            p_.setBrush(Qt::NoBrush);
-            p_.drawPath(OnPixelCentres(path));
-        }
-    }
-    p_.restore();
+    open_ = false;
+    return taken;
 }
 
 bool PlayEmfPaths(MetafileCanvas& canvas, EmfRecord type, MetafileRecord&) {
     switch (type) {
-        case EmfRecord::BeginPath: canvas.BeginPath(); return true;
-        case EmfRecord::EndPath: canvas.EndPath(); return true;
-        case EmfRecord::AbortPath: canvas.AbortPath(); return true;
-        case EmfRecord::CloseFigure: canvas.CloseFigure(); return true;
+        case EmfRecord::BeginPath: canvas.Path().Begin(); return true;
+        case EmfRecord::EndPath: canvas.Path().End(); return true;
+        case EmfRecord::AbortPath: canvas.Path().Abort(); return true;
+        case EmfRecord::CloseFigure: canvas.Path().CloseFigure(); return true;
         case EmfRecord::FillPath: canvas.DrawPath(false, true); return true;
         case EmfRecord::StrokePath: canvas.DrawPath(true, false); return true;
         case EmfRecord::StrokeAndFillPath: canvas.DrawPath(true, true); return true;

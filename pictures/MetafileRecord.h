@@ -2,6 +2,8 @@
 #pragma once
 // The record reader both metafile players use: a record's bytes, read little-endian, every
 // read inside the record.
+#include "MetafileLimits.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QPolygonF>
@@ -11,10 +13,6 @@
 
 #include <cstdint>
 #include <string>
-
-// Ends the picture: a record that does not fit the file, counts that do not fit the record, or
-// work past the limits above.
-struct EndOfPicture {};
 
 // A record's bytes; every read stays inside them. Little-endian, as both formats store them.
 class MetafileRecord {

@@ -17,15 +17,15 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     const QTransform t = Full();
     const QRectF controls = t.mapRect(logical.controlPointRect());
     if (!Sane(QPolygonF(controls))) return;
-    if (pathOpen_) {
-        AddToPath(t.map(logical));
+    if (path_.Open()) {
+        path_.Add(t.map(logical));
         return;
     }
     const double reach = PenReach() + 1;
     const QRectF reached = controls.adjusted(-reach, -reach, reach, reach);
     if (!UseClip() || !MayShow(reached)) return;
     const QPainterPath path = t.map(logical);
-    const MemoryLease flattened = SpendFlattening(path);
+    const MemoryLease flattened = SpendFlattening(meter_, path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);
     SpendDashes(path);
@@ -113,11 +113,8 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     SpendPoints(static_cast<std::size_t>(poly.size()));
     const QPolygonF mapped = Full().map(poly);
     if (!Sane(mapped) || mapped.isEmpty()) return;
-    if (pathOpen_) {
-        // A line from where the figure stands goes on with it; any other begins a new one.
-        GrowPath(static_cast<std::size_t>(mapped.size()));
-        if (path_.elementCount() == 0 || path_.currentPosition() != mapped.front()) path_.moveTo(mapped.front());
-        for (qsizetype i = 1; i < mapped.size(); ++i) path_.lineTo(mapped[i]);
+    if (path_.Open()) {
+        path_.AddLine(mapped);
         return;
     }
     const double reach = PenReach() + 1;
@@ -143,7 +140,7 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
 
 void MetafileCanvas::Pixel(const QPointF& at, const QColor& colour) {
     SpendPoints(1);
-    if (pathOpen_) return;
+    if (path_.Open()) return;
     // One pixel of the surface, where the point lands, rounded to the nearest: the GDI sets one
     // pixel whatever the picture's scale.
     const QPointF surface = Full().map(at);
@@ -159,16 +156,9 @@ void MetafileCanvas::PolyBezier(const QPolygonF& points) {
     QPainterPath curve;
     curve.moveTo(points[0]);
     for (qsizetype i = 1; i + 2 < points.size(); i += 3) curve.cubicTo(points[i], points[i + 1], points[i + 2]);
-    if (pathOpen_) {
+    if (path_.Open()) {
         const QPainterPath mapped = Full().map(curve);
-        if (!Sane(QPolygonF(mapped.controlPointRect()))) return;
-        GrowPath(static_cast<std::size_t>(mapped.elementCount()));
-        if (path_.elementCount() > 0 && path_.currentPosition() == mapped.elementAt(0)) {
-            for (int i = 1; i + 2 < mapped.elementCount(); i += 3)
-                path_.cubicTo(mapped.elementAt(i), mapped.elementAt(i + 1), mapped.elementAt(i + 2));
-        } else {
-            path_.addPath(mapped);
-        }
+        if (Sane(QPolygonF(mapped.controlPointRect()))) path_.AddCurves(mapped);
         return;
     }
     Shape(curve, false);
@@ -217,6 +207,44 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
         if (kind == ArcKind::Chord) path.closeSubpath();
     }
     Shape(path, kind != ArcKind::Arc);
+}
+
+void MetafileCanvas::DrawPath(bool stroke, bool fill) {
+    auto [path, held] = path_.Take();
+    if (path.isEmpty() || !UseClip()) return;
+    path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    const double reach = (stroke ? PenReach() : 0) + 1;
+    const QRectF reached = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+    if (!MayShow(reached)) return;
+    const MemoryLease flattened = SpendFlattening(meter_, path);
+    SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
+    if (fill) SpendPattern(reached);
+    if (stroke) SpendDashes(path);
+    const MemoryLease outline = stroke ? LeaseStroke(static_cast<std::size_t>(path.elementCount())) : MemoryLease();
+    p_.save();
+    if (UseRop2()) {
+        if (fill) {
+            p_.setPen(Qt::NoPen);
+            ApplyBrush();
+            if (HasCurves(path)) p_.drawPath(path);
+            else FillSpans(p_, path, SurfaceBounds().toAlignedRect());
+        }
+        if (stroke) {
+            // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).
+            const MemoryLease copy(picture_memory::Bytes(static_cast<std::size_t>(path.elementCount()) + 1, sizeof(QPainterPath::Element)));
+            ApplyPen();
+            p_.setBrush(Qt::NoBrush);
+            p_.drawPath(OnPixelCentres(path));
+        }
+    }
+    p_.restore();
+}
+
+void MetafileCanvas::MoveTo(const QPointF& to) {
+    dc_.position = to;
+    if (!path_.Open()) return;
+    const QPointF mapped = Full().map(to);
+    if (Sane(QPolygonF({mapped}))) path_.MoveTo(mapped);
 }
 
 // --- the records of shapes ----------------------------------------------------------------

@@ -167,14 +167,14 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
 
 void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& recorded, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
-    if (!pathOpen_ && !UseClip()) return;
+    if (!path_.Open() && !UseClip()) return;
     const QTransform t = Full();
     std::vector<double> converted;
     if (recorded.empty() && windowSetByFile_ && !conversionScreen_.isEmpty() && !box.glyphIndices && !text.isEmpty()) converted = ConvertedAdvances(t, text);
     const std::vector<double>& advances = converted.empty() ? recorded : converted;
     const QRectF boxOnSurface = t.mapRect(box.rect.normalized());
     const bool boxSane = Sane(QPolygonF(boxOnSurface));
-    if (box.opaque && boxSane && !boxOnSurface.isEmpty() && !pathOpen_) {
+    if (box.opaque && boxSane && !boxOnSurface.isEmpty() && !path_.Open()) {
         SpendDrawing(boxOnSurface, 4);
         p_.fillRect(boxOnSurface, dc_.bkColor);
     }
@@ -186,14 +186,14 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     const QFontMetricsF& m = *l.made->metrics;
     const double reach = (std::abs(l.width) + m.height()) * std::max(l.stretch, 1.0);
     const QRectF reached(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach);
-    const bool shows = pathOpen_ || MayShow(reached);
+    const bool shows = path_.Open() || MayShow(reached);
     if (shows) SpendDrawing(reached, static_cast<std::size_t>(text.size()));
     if (!l.drawn || !shows) {
         // Glyph numbers no face could be made for, and text wholly outside the clip, are not
         // drawn at all.
-    } else if (pathOpen_) {
+    } else if (path_.Open()) {
         // Text between a path's brackets adds the outlines of its characters to the path.
-        AddToPath(l.onSurface.map(TextOutlines(l, text, advances, box)));
+        path_.Add(l.onSurface.map(TextOutlines(l, text, advances, box)));
     } else {
         DrawText(l, text, advances, box, boxOnSurface, boxSane);
     }
@@ -348,7 +348,7 @@ QPainterPath MetafileCanvas::TextOutlines(const TextLayout& l, const QString& te
         glyphs.addText(QPointF(pen, l.y), l.made->font, text);
     }
     SpendPoints(static_cast<std::size_t>(glyphs.elementCount()));
-    SpendFlattening(glyphs);
+    SpendFlattening(meter_, glyphs);
     return glyphs;
 }
 
