@@ -185,7 +185,7 @@ BrushSpec MetafileCanvas::PatternBrush(const DibRef& dib, bool mono) {
 
 void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
     const QRectF target = Full().mapRect(dest);
-    if (!Sane(QPolygonF(target)) || target.isEmpty() || path_.Open() || !UseClip()) return;
+    if (!Sane(QPolygonF(target)) || target.isEmpty() || path_.Open() || !clip_.Use(dc_.clip)) return;
     SpendDrawing(target, 0);
     p_.save();
     p_.setPen(Qt::NoPen);
@@ -244,7 +244,7 @@ LeasedImage WithSourceAlpha(const DibRef& dib, const QImage& pixels, const DibSa
 
 void MetafileCanvas::Dib(const DibRef& dib, const QRectF& dest, const SourceRect& src, const DibBlend& how) {
     const QRectF target = Full().mapRect(dest);
-    if (!Sane(QPolygonF(target)) || target.isEmpty() || path_.Open() || !UseClip()) return;
+    if (!Sane(QPolygonF(target)) || target.isEmpty() || path_.Open() || !clip_.Use(dc_.clip)) return;
     SpendDrawing(target, 0);
     // A bitmap that cannot be read, or whose copies do not fit the memory budget, draws nothing.
     try {
@@ -258,7 +258,7 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
     DibFacts facts;
     const bool known = ReadFacts(dib, facts);
     const bool bottomUp = !known || facts.height >= 0;
-    const std::optional<Sampled> sampled = known ? SamplingFor(facts, src, target, base_) : std::nullopt;
+    const std::optional<Sampled> sampled = known ? SamplingFor(facts, src, target, clip_.Destination()) : std::nullopt;
     const DibSampling* sampling = sampled ? &sampled->sampling : nullptr;
     if (sampling != nullptr && (sampling->rows.empty() || sampling->columns.empty())) return;  // nothing shows
     const LeasedImage pixels = DibPixels(dib, kNoLimit, meter_, jpegs_, sampling);  // held while drawn

@@ -11,6 +11,7 @@
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
 #include "GlyphRaster.h"
+#include "MetafileClip.h"
 #include "MetafileLimits.h"
 #include "MetafilePath.h"
 #include "MetafileRecord.h"
@@ -58,8 +59,7 @@ struct MetafileTextBox {
 class MetafileCanvas {
 public:
     MetafileCanvas(QPainter& painter, const QTransform& deviceToDest, bool enhanced, double unitsPerPixel, WorkMeter& meter)
-        : p_(painter), base_(painter.hasClipping() ? painter.clipBoundingRect() : QRectF(0, 0, painter.device()->width(), painter.device()->height())),
-          deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel), meter_(meter) {}
+        : p_(painter), deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel), meter_(meter) {}
     WorkMeter& Meter() { return meter_; }
 
     DcState& Dc() { return dc_; }
@@ -182,24 +182,6 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void Shape(const QPainterPath& logical, bool fill);
-    // The clip onto the painter before anything is drawn; false when nothing can show.
-    bool UseClip();
-    // `region` as the painter's clip, paid for first: the toolkit builds a span for each row of
-    // each of its rectangles and a line for each row of the surface. What does not fit the
-    // budget stands as its bounding rectangle, as a clip too complex to keep does.
-    void SetPainterClip(const QRegion& region);
-    // A clipped text's box within the clip: its intersection with the region made here, once for
-    // each distinct box and clip (the toolkit would make the whole region again for each text).
-    void ClipTextBox(const QRectF& box);
-    // Whether something within `device` (on the surface, control points and pen included) can
-    // show: a shape wholly outside the clip costs what a record costs and is not flattened.
-    bool MayShow(const QRectF& device);
-    QRegion Whole() const;
-    void Combine(const QRegion& region, ClipMode mode);
-    // `a` combined with `b` within the limits of a clip, paid for before it is made.
-    QRegion Combined(const QRegion& a, const QRegion& b, ClipMode mode);
-    // A shape on the surface as whole pixels, for clipping.
-    QRegion Pixels(const QPainterPath& shape);
     // The font of the current state at `pixels` a character, made and matched once for each
     // picture, at a price; past kMaxFonts distinct ones the picture ends.
     struct MadeFont {
@@ -253,7 +235,6 @@ private:
     void DrawRastered(const TextLayout& l, const QString& text);
 
     QPainter& p_;
-    QRectF base_;  // the destination: the painter's own clip when the canvas was made
     QTransform deviceToDest_;
     bool enhanced_;
     double unitsPerPixel_;
@@ -266,17 +247,9 @@ private:
     std::size_t points_ = 0;
     std::size_t text_ = 0;
     WorkMeter& meter_;
-    MetafilePath path_{meter_};  // after the meter it pays
+    MetafilePath path_{meter_};  // after the meter they pay
+    MetafileClip clip_{p_, meter_};
     DecodedJpegs jpegs_;  // this drawing's, by their bits
-    // The clip last set on the painter, and what it was made of.
-    std::optional<QRegion> appliedClip_, appliedMeta_;
-    bool clipApplied_ = false, clipEmpty_ = false;
-    QRect clipBounds_;
-    QRegion painterRegion_;   // the region on the painter (a complex clip: more than one rectangle)
-    MemoryLease clipLease_;   // what the toolkit holds for it
-    QRect textBox_;           // the last clipped text's box, and its part of painterRegion_
-    QRegion textClip_;
-    bool textClipMade_ = false;
     using FontKey = std::tuple<QString, int, bool, bool, bool, bool, int, bool>;  // ..., the smoothing asked for, symbols
     FaceLibrary faceLibrary_;  // before the fonts, whose rasters draw on its faces
     std::map<FontKey, MadeFont> fonts_;

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Clipping: rectangles, regions and paths combined into the clip on the surface.
+// Clipping: rectangles, regions and paths combined into the clip on the surface, and the
+// records of clipping.
+#include "MetafileClip.h"
+
 #include "MetafileCanvas.h"
 #include "MetafilePlay.h"
 
@@ -12,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-QRegion MetafileCanvas::Whole() const { return QRegion(base_.toAlignedRect()); }
+QRegion MetafileClip::Whole() const { return QRegion(base_.toAlignedRect()); }
 
 namespace {
 
@@ -148,7 +151,7 @@ QPolygonF FillPolygon(const QPainterPath& path) {
 }
 }  // namespace
 
-QRegion MetafileCanvas::Pixels(const QPainterPath& shape) {
+QRegion MetafileClip::Pixels(const QPainterPath& shape) {
     // A clip can later be offset, so it is kept a good way beyond the picture; nothing beyond
     // that margin could be offset into view by a sane file.
     const double margin = 8192;
@@ -162,7 +165,7 @@ namespace {
 QRegion Bounded(const QRegion& region) { return region.rectCount() > kMaxClipRects ? QRegion(region.boundingRect()) : region; }
 }  // namespace
 
-QRegion MetafileCanvas::Combined(const QRegion& a, const QRegion& b, ClipMode mode) {
+QRegion MetafileClip::Combined(const QRegion& a, const QRegion& b, ClipMode mode) {
     // A combination walks both regions band by band: its result has at most as many bands as
     // both together, each with at most as many rectangles as the widest bands of both. One
     // that may come out far larger than a clip keeps is its bounding rectangle straight away.
@@ -190,8 +193,8 @@ QRegion MetafileCanvas::Combined(const QRegion& a, const QRegion& b, ClipMode mo
     return Bounded(b);
 }
 
-bool MetafileCanvas::UseClip() {
-    if (!dc_.clip && !dc_.metaClip) {
+bool MetafileClip::Use(const ClipRegions& regions) {
+    if (!regions.clip && !regions.meta) {
         p_.setClipRect(base_);
         clipApplied_ = false;
         clipEmpty_ = false;
@@ -200,12 +203,12 @@ bool MetafileCanvas::UseClip() {
     }
     // The clip changes far less often than shapes are drawn: it is made and set on the painter
     // once for each change.
-    if (!clipApplied_ || appliedClip_ != dc_.clip || appliedMeta_ != dc_.metaClip) {
+    if (!clipApplied_ || appliedClip_ != regions.clip || appliedMeta_ != regions.meta) {
         QRegion effective = Whole();
-        if (dc_.metaClip) effective = Combined(effective, *dc_.metaClip, ClipMode::And);
-        if (dc_.clip) effective = Combined(effective, *dc_.clip, ClipMode::And);
-        appliedClip_ = dc_.clip;
-        appliedMeta_ = dc_.metaClip;
+        if (regions.meta) effective = Combined(effective, *regions.meta, ClipMode::And);
+        if (regions.clip) effective = Combined(effective, *regions.clip, ClipMode::And);
+        appliedClip_ = regions.clip;
+        appliedMeta_ = regions.meta;
         clipApplied_ = true;
         clipEmpty_ = effective.isEmpty();
         clipBounds_ = effective.boundingRect();
@@ -224,7 +227,7 @@ double ClipSpans(const QRegion& region) {
 }
 }  // namespace
 
-void MetafileCanvas::SetPainterClip(const QRegion& region) {
+void MetafileClip::SetPainterClip(const QRegion& region) {
     clipLease_.Release();
     textClipMade_ = false;
     painterRegion_ = QRegion();
@@ -245,7 +248,7 @@ void MetafileCanvas::SetPainterClip(const QRegion& region) {
     p_.setClipRegion(region);
 }
 
-void MetafileCanvas::ClipTextBox(const QRectF& box) {
+void MetafileClip::ClipTextBox(const QRectF& box) {
     if (painterRegion_.isEmpty() || !p_.transform().isIdentity()) {
         p_.setClipRect(box, Qt::IntersectClip);
         return;
@@ -265,51 +268,35 @@ void MetafileCanvas::ClipTextBox(const QRectF& box) {
     p_.setClipRegion(textClip_, Qt::ReplaceClip);
 }
 
-bool MetafileCanvas::MayShow(const QRectF& device) {
+bool MetafileClip::MayShow(const QRectF& device) {
     if (device.intersects(QRectF(clipBounds_))) return true;
     Spend(work_cost::kRecord);
     return false;
 }
 
-void MetafileCanvas::Combine(const QRegion& region, ClipMode mode) {
-    dc_.clip = Combined(dc_.clip.value_or(Whole()), Bounded(region), mode);
+void MetafileClip::CombineRegion(ClipRegions& regions, const QRegion& region, ClipMode mode) {
+    regions.clip = Combined(regions.clip.value_or(Whole()), Bounded(region), mode);
 }
 
-void MetafileCanvas::IntersectClipRect(const QRectF& r) {
-    QPainterPath rect;
-    rect.addRect(r.normalized());
-    const QPainterPath mapped = Full().map(rect);
-    if (Sane(mapped.toFillPolygon())) Combine(Pixels(mapped), ClipMode::And);
-}
+void MetafileClip::Combine(ClipRegions& regions, const QPainterPath& shape, ClipMode mode) { CombineRegion(regions, Pixels(shape), mode); }
 
-void MetafileCanvas::ExcludeClipRect(const QRectF& r) {
-    QPainterPath rect;
-    rect.addRect(r.normalized());
-    const QPainterPath mapped = Full().map(rect);
-    if (Sane(mapped.toFillPolygon())) Combine(Pixels(mapped), ClipMode::Diff);
-}
-
-void MetafileCanvas::OffsetClip(const QPointF& by) {
-    if (!dc_.clip) return;
-    const QTransform t = Full();
-    const QPointF d = t.map(by) - t.map(QPointF(0, 0));
-    if (!Sane(QPolygonF({d}))) return;
+void MetafileClip::Offset(ClipRegions& regions, const QPointF& d) {
+    if (!regions.clip) return;
     // Offsets add up record by record: a clip pushed far off any surface is empty from there
     // on, before its corners could run past what a pixel position holds.
-    const QRectF moved = QRectF(dc_.clip->boundingRect()).translated(d);
+    const QRectF moved = QRectF(regions.clip->boundingRect()).translated(d);
     if (!Sane(QPolygonF(moved))) {
-        dc_.clip = QRegion();
+        regions.clip = QRegion();
         return;
     }
-    dc_.clip->translate(d.toPoint());
+    regions.clip->translate(d.toPoint());
 }
 
-void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, ClipMode mode) {
+void MetafileClip::SelectRegion(ClipRegions& regions, const std::vector<QRectF>& deviceRects, const QTransform& deviceToSurface, ClipMode mode) {
     if (deviceRects.empty() && mode == ClipMode::Copy) {
-        dc_.clip.reset();  // the default: no clipping
+        regions.clip.reset();  // the default: no clipping
         return;
     }
-    SpendPoints(deviceRects.size() * 4);
     // Each rectangle is cut to where a clip is kept first; more than a clip may hold make its
     // bounding rectangle, decided before anything is united.
     const double margin = 8192;
@@ -317,7 +304,7 @@ void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, Cl
     std::vector<QRect> rects;
     QRect bounds;
     for (const QRectF& r : deviceRects) {
-        const QRectF mapped = deviceToDest_.mapRect(r.normalized());
+        const QRectF mapped = deviceToSurface.mapRect(r.normalized());
         if (!Sane(QPolygonF(mapped))) continue;
         const QRect cut = mapped.toAlignedRect() & window;
         if (cut.isEmpty()) continue;
@@ -337,20 +324,50 @@ void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, Cl
             }
         }
     }
-    Combine(region, mode);
+    CombineRegion(regions, region, mode);
+}
+
+void MetafileClip::SetMetaRegion(ClipRegions& regions) {
+    if (!regions.clip) return;
+    regions.meta = regions.meta ? Combined(*regions.meta, *regions.clip, ClipMode::And) : Bounded(*regions.clip);
+    regions.clip.reset();
+}
+
+// --- the canvas's clipping, mapped onto the surface ---------------------------------------------
+
+void MetafileCanvas::IntersectClipRect(const QRectF& r) {
+    QPainterPath rect;
+    rect.addRect(r.normalized());
+    const QPainterPath mapped = Full().map(rect);
+    if (Sane(mapped.toFillPolygon())) clip_.Combine(dc_.clip, mapped, ClipMode::And);
+}
+
+void MetafileCanvas::ExcludeClipRect(const QRectF& r) {
+    QPainterPath rect;
+    rect.addRect(r.normalized());
+    const QPainterPath mapped = Full().map(rect);
+    if (Sane(mapped.toFillPolygon())) clip_.Combine(dc_.clip, mapped, ClipMode::Diff);
+}
+
+void MetafileCanvas::OffsetClip(const QPointF& by) {
+    if (!dc_.clip.clip) return;
+    const QTransform t = Full();
+    const QPointF d = t.map(by) - t.map(QPointF(0, 0));
+    if (Sane(QPolygonF({d}))) clip_.Offset(dc_.clip, d);
+}
+
+void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, ClipMode mode) {
+    SpendPoints(deviceRects.size() * 4);
+    clip_.SelectRegion(dc_.clip, deviceRects, deviceToDest_, mode);
 }
 
 void MetafileCanvas::SelectClipPath(ClipMode mode) {
     auto [path, held] = path_.Take();
     path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-    if (Sane(QPolygonF(path.controlPointRect()))) Combine(Pixels(path), mode);
+    if (Sane(QPolygonF(path.controlPointRect()))) clip_.Combine(dc_.clip, path, mode);
 }
 
-void MetafileCanvas::SetMetaRegion() {
-    if (!dc_.clip) return;
-    dc_.metaClip = dc_.metaClip ? Combined(*dc_.metaClip, *dc_.clip, ClipMode::And) : Bounded(*dc_.clip);
-    dc_.clip.reset();
-}
+void MetafileCanvas::SetMetaRegion() { clip_.SetMetaRegion(dc_.clip); }
 
 // --- the records of clipping ------------------------------------------------------------------
 

@@ -23,7 +23,7 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
     }
     const double reach = PenReach() + 1;
     const QRectF reached = controls.adjusted(-reach, -reach, reach, reach);
-    if (!UseClip() || !MayShow(reached)) return;
+    if (!clip_.Use(dc_.clip) || !clip_.MayShow(reached)) return;
     const QPainterPath path = t.map(logical);
     const MemoryLease flattened = SpendFlattening(meter_, path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
@@ -119,7 +119,7 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
     }
     const double reach = PenReach() + 1;
     const QRectF reached = mapped.boundingRect().adjusted(-reach, -reach, reach, reach);
-    if (!UseClip() || !MayShow(reached)) return;
+    if (!clip_.Use(dc_.clip) || !clip_.MayShow(reached)) return;
     SpendDrawing(reached, static_cast<std::size_t>(mapped.size()));
     if (CosmeticPen()) {
         CosmeticPolyline(mapped, false);
@@ -144,7 +144,7 @@ void MetafileCanvas::Pixel(const QPointF& at, const QColor& colour) {
     // One pixel of the surface, where the point lands, rounded to the nearest: the GDI sets one
     // pixel whatever the picture's scale.
     const QPointF surface = Full().map(at);
-    if (!Sane(QPolygonF{surface}) || !UseClip()) return;
+    if (!Sane(QPolygonF{surface}) || !clip_.Use(dc_.clip)) return;
     const QRect one(static_cast<int>(WholePixel(surface.x())), static_cast<int>(WholePixel(surface.y())), 1, 1);
     SpendDrawing(QRectF(one), 4);
     p_.fillRect(one, colour);
@@ -211,11 +211,11 @@ void MetafileCanvas::ArcShape(const QRectF& box, const QPointF& start, const QPo
 
 void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     auto [path, held] = path_.Take();
-    if (path.isEmpty() || !UseClip()) return;
+    if (path.isEmpty() || !clip_.Use(dc_.clip)) return;
     path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
     const double reach = (stroke ? PenReach() : 0) + 1;
     const QRectF reached = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
-    if (!MayShow(reached)) return;
+    if (!clip_.MayShow(reached)) return;
     const MemoryLease flattened = SpendFlattening(meter_, path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
     if (fill) SpendPattern(reached);

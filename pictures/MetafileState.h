@@ -81,6 +81,11 @@ struct FontSpec {
 
 using GdiObject = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec>;
 
+// Where drawing may go, on the surface; none: everywhere. The meta region limits it too.
+struct ClipRegions {
+    std::optional<QRegion> clip, meta;
+};
+
 struct DcState {
     PenSpec pen;
     BrushSpec brush;
@@ -98,8 +103,7 @@ struct DcState {
     QSizeF windowExt{1, 1}, viewportExt{1, 1};
     QTransform world;
     QPointF position{0, 0};
-    // Where drawing may go, on the surface; none: everywhere. The meta region limits it too.
-    std::optional<QRegion> clip, metaClip;
+    ClipRegions clip;
 };
 
 // How a region combines with the clip (the formats' RGN_ modes).

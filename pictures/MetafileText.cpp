@@ -167,7 +167,7 @@ MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
 
 void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& recorded, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
-    if (!path_.Open() && !UseClip()) return;
+    if (!path_.Open() && !clip_.Use(dc_.clip)) return;
     const QTransform t = Full();
     std::vector<double> converted;
     if (recorded.empty() && windowSetByFile_ && !conversionScreen_.isEmpty() && !box.glyphIndices && !text.isEmpty()) converted = ConvertedAdvances(t, text);
@@ -186,7 +186,7 @@ void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vec
     const QFontMetricsF& m = *l.made->metrics;
     const double reach = (std::abs(l.width) + m.height()) * std::max(l.stretch, 1.0);
     const QRectF reached(origin.x() - reach, origin.y() - reach, 2 * reach, 2 * reach);
-    const bool shows = path_.Open() || MayShow(reached);
+    const bool shows = path_.Open() || clip_.MayShow(reached);
     if (shows) SpendDrawing(reached, static_cast<std::size_t>(text.size()));
     if (!l.drawn || !shows) {
         // Glyph numbers no face could be made for, and text wholly outside the clip, are not
@@ -396,7 +396,7 @@ void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
     const QColor colour = dc_.textColor;
     // Glyphs that would start outside the surface (with room for the largest glyph) show nothing.
     const double room = 4.0 * l.height + 8;
-    const QRectF shown = base_.adjusted(-room, -room, room, room);
+    const QRectF shown = clip_.Destination().adjusted(-room, -room, room, room);
     const auto* surface = p_.device() != nullptr && p_.device()->devType() == QInternal::Image ? static_cast<const QImage*>(p_.device()) : nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const GlyphRaster::Glyph& g = raster.For(text[i].unicode(), l.made->smoothed);
@@ -438,10 +438,10 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
                               const QRectF& boxOnSurface, bool boxSane) {
     if (l.rastered) {
         p_.save();
-        if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
+        if (box.clipped && boxSane) clip_.ClipTextBox(boxOnSurface);
         if (dc_.opaque) {
             const QPointF at = l.onSurface.map(QPointF(0, 0));
-            p_.fillRect(QRectF(at.x() + l.x, at.y() + l.y - l.ascent, l.width, l.ascent + l.descent) & base_, dc_.bkColor);
+            p_.fillRect(QRectF(at.x() + l.x, at.y() + l.y - l.ascent, l.width, l.ascent + l.descent) & clip_.Destination(), dc_.bkColor);
         }
         DrawRastered(l, text);
         p_.restore();
@@ -456,7 +456,7 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
     const bool outlines = (l.made->smoothed && !l.made->toolkitSmooths) || turned || l.height * std::max(l.stretch, 1.0) > 256 || box.glyphIndices ||
                           !LeaseGlyphs(l, text);
     p_.save();
-    if (box.clipped && boxSane) ClipTextBox(boxOnSurface);
+    if (box.clipped && boxSane) clip_.ClipTextBox(boxOnSurface);
     p_.setTransform(l.onSurface, true);
     if (dc_.opaque) p_.fillRect(QRectF(l.x, l.y - m.ascent(), l.width, m.height()), dc_.bkColor);
     p_.setPen(dc_.textColor);
