@@ -12,6 +12,7 @@
 #include "DecodedJpegs.h"
 #include "GlyphRaster.h"
 #include "MetafileClip.h"
+#include "MetafileFonts.h"
 #include "MetafileLimits.h"
 #include "MetafilePath.h"
 #include "MetafileRecord.h"
@@ -182,22 +183,6 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void Shape(const QPainterPath& logical, bool fill);
-    // The font of the current state at `pixels` a character, made and matched once for each
-    // picture, at a price; past kMaxFonts distinct ones the picture ends.
-    struct MadeFont {
-        QFont font;
-        bool smoothed = false;        // smoothed, in grey
-        bool toolkitSmooths = false;  // the toolkit's own letters are smoothed (the desktop's setting)
-        // The face's glyphs as the system renders them, for text along the surface's rows at
-        // up to kMaxRasterPixels; the toolkit draws the rest.
-        std::unique_ptr<GlyphRaster> raster;
-        std::optional<QFontMetricsF> metrics;
-        // Glyph numbers are drawn from the raw font of the face matched (the named one or its
-        // substitute), made the first time glyph numbers are asked for.
-        bool glyphsLooked = false;
-        QRawFont glyphFace;
-    };
-    MadeFont& FontFor(int pixels);
     // How long a logical unit along the current font's baseline is where `t` maps logical space.
     double UnitAlongBaseline(const QTransform& t) const;
     // The whole pixels of the current font's height where logical space maps to the surface by `t`.
@@ -225,13 +210,6 @@ private:
     QPainterPath TextOutlines(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box);
     void DrawText(const TextLayout& l, const QString& text, const std::vector<double>& advances, const TextBox& box,
                   const QRectF& boxOnSurface, bool boxSane);
-    // Leases what the toolkit's glyph cache will hold for the characters of `text` it has not
-    // drawn in this font and size before; false when that does not fit the budget (the text is
-    // then filled as outlines, which the toolkit keeps nothing of).
-    bool LeaseGlyphs(const TextLayout& l, const QString& text);
-    // Renders the glyphs of `text` the font's raster has not made yet, paying for each and
-    // leasing what it holds; false when that does not fit the budget.
-    bool RasterReady(MadeFont& made, const QString& text);
     void DrawRastered(const TextLayout& l, const QString& text);
 
     QPainter& p_;
@@ -249,12 +227,8 @@ private:
     WorkMeter& meter_;
     MetafilePath path_{meter_};  // after the meter they pay
     MetafileClip clip_{p_, meter_};
+    MetafileFonts fonts_{meter_};
     DecodedJpegs jpegs_;  // this drawing's, by their bits
-    using FontKey = std::tuple<QString, int, bool, bool, bool, bool, int, bool>;  // ..., the smoothing asked for, symbols
-    FaceLibrary faceLibrary_;  // before the fonts, whose rasters draw on its faces
-    std::map<FontKey, MadeFont> fonts_;
-    std::set<std::tuple<const MadeFont*, int, char16_t>> cachedGlyphs_;  // font, size in quarter pixels, character
-    std::vector<MemoryLease> glyphLeases_;
 };
 
 // The two players: each walks its format's records in order and draws them on the canvas.

@@ -1,46 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Text: the only part of the player that needs fonts.
+// Text: laid out as the system lays it out, in the fonts of MetafileFonts.h, and drawn from the
+// faces' rasters or by the toolkit; and the records of fonts and text.
 #include "MetafileCanvas.h"
 #include "MetafileGraphic.h"
 #include "MetafilePlay.h"
 #include "QtText.h"
 
-#include <QDir>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QPainterPath>
 #include <QRawFont>
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <set>
 #include <numbers>
 
 namespace {
-// Where the program's font package (Debian's fonts-wine) keeps the faces of the system's own
-// names: MS Sans Serif, Tahoma, Small Fonts, System, Symbol, Wingdings and the others.
-constexpr const char* kSystemFaceFolder = "/usr/share/wine/fonts";
-
-// The system's faces are given to the toolkit once, before the first font of a metafile is
-// made, so that a file naming one draws with it and not with whatever face the desktop puts in
-// its place (DejaVu for all of these). Arial, Times New Roman and Courier New the desktop already
-// gives their metric-compatible faces (Liberation).
-void RegisterSystemFaces() {
-    static const bool registered = [] {
-        const QDir folder(QString::fromLatin1(kSystemFaceFolder));
-        AddFaceFolder(kSystemFaceFolder);
-        for (const QString& name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
-            if (!name.contains(QStringLiteral("_jp"))) QFontDatabase::addApplicationFont(folder.filePath(name));
-        return true;
-    }();
-    (void)registered;
-}
 
 // `from` mixed with `to` by `a` of 255, the two taken to linear light and back (sRGB's curve).
 int MixedInLinearLight(int from, int to, int a) {
@@ -60,62 +35,6 @@ int MixedInLinearLight(int from, int to, int a) {
     return tables.second[static_cast<std::size_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 4096))];
 }
 
-// Whether the desktop smooths text in `face` at `pixels`: its fontconfig setting, which a user
-// who turned smoothing off has set so.
-bool DesktopSmooths(const QString& face, int pixels) {
-    static std::mutex lock;
-    static std::map<std::pair<QString, int>, bool> known;
-    const std::lock_guard<std::mutex> hold(lock);
-    const auto key = std::make_pair(face, pixels);
-    if (const auto found = known.find(key); found != known.end()) return found->second;
-    FcBool smooth = FcTrue;
-    if (FcPattern* asked = FcPatternCreate()) {
-        FcPatternAddString(asked, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.toUtf8().constData()));
-        FcPatternAddDouble(asked, FC_PIXEL_SIZE, pixels);
-        FcConfigSubstitute(nullptr, asked, FcMatchPattern);
-        FcDefaultSubstitute(asked);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* matched = FcFontMatch(nullptr, asked, &result)) {
-            FcPatternGetBool(matched, FC_ANTIALIAS, 0, &smooth);
-            FcPatternDestroy(matched);
-        }
-        FcPatternDestroy(asked);
-    }
-    if (known.size() < 4096) known.emplace(key, smooth != FcFalse);
-    return smooth != FcFalse;
-}
-
-// The font's quality decides: NONANTIALIASED_QUALITY never smooths (0), ANTIALIASED_QUALITY and
-// the ClearType qualities smooth (1; in grey, the picture is not meant for one screen's
-// subpixels), and the others (default, draft, proof) do as the desktop does (2).
-int SmoothingAsked(int quality) {
-    if (quality == 3) return 0;
-    return quality >= 4 && quality <= 6 ? 1 : 2;
-}
-
-// Whether the face smooths its letters at `pixels` by its own table of sizes (the TrueType
-// 'gasp' table, which the system's smoothing in grey follows): many faces want sharp letters at
-// the sizes of running text and smooth ones only below and above them. A face without the
-// table is smoothed at every size.
-bool FaceGreysAt(const QFont& font, int pixels) {
-    const QByteArray gasp = QRawFont::fromFont(font).fontTable("gasp");
-    return GaspGreysAt(reinterpret_cast<const unsigned char*>(gasp.constData()), static_cast<std::size_t>(gasp.size()), pixels);
-}
-
-// The face file the desktop gives for the name a font record holds (Arial's metric-compatible
-// face for no name at all).
-std::optional<FaceFile> FaceFor(const QString& face, bool bold, bool italic, int charset = 0) {
-    RegisterSystemFaces();
-    const QString name = face.isEmpty() ? QStringLiteral("Liberation Sans") : face;
-    std::optional<FaceFile> file = MatchFace(name, bold, italic);
-    // Text in the symbol character set needs a face of symbols: where the one named is not
-    // here, the system's own Symbol draws it, not the desktop's face of letters.
-    if (charset == 2 && (!file || file->family.compare(name, Qt::CaseInsensitive) != 0)) {
-        if (std::optional<FaceFile> symbols = MatchFace(QStringLiteral("Symbol"), bold, italic)) file = symbols;
-    }
-    return file;
-}
-
 QList<quint32> GlyphIndexes(const QString& text) {
     QList<quint32> indexes;
     indexes.reserve(text.size());
@@ -124,46 +43,7 @@ QList<quint32> GlyphIndexes(const QString& text) {
 }
 }  // namespace
 
-QString MetafileFace(const QString& face) {
-    const std::optional<FaceFile> file = FaceFor(face, false, false);
-    return file && !file->family.isEmpty() ? file->family : QFontInfo(QFont(face)).family();
-}
 
-MetafileCanvas::MadeFont& MetafileCanvas::FontFor(int pixels) {
-    const FontSpec& spec = dc_.font;
-    const FontKey key{spec.face, pixels, spec.weight >= 600, spec.italic, spec.underline, spec.strikeOut, SmoothingAsked(spec.quality), spec.charset == 2};
-    const auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
-    if (fonts_.size() >= kMaxFonts) throw EndOfPicture{};
-    Spend(work_cost::kFont);
-    MadeFont made;
-    const bool bold = spec.weight >= 600;
-    // The toolkit's font (for outlines and for what the raster does not draw) is of the family
-    // the raster's file holds, so that both draw the same face.
-    const std::optional<FaceFile> file = FaceFor(spec.face, bold, spec.italic, spec.charset);
-    made.font = QFont(file && !file->family.isEmpty() ? file->family : spec.face);
-    // A face's size holds its hinting state: a few pages, leased with the size.
-    constexpr std::size_t kRasterSizeBytes = 64 * 1024;
-    if (file && pixels <= kMaxRasterPixels && picture_memory::Fits(kRasterSizeBytes)) {
-        made.raster = GlyphRaster::Open(faceLibrary_, *file, pixels, bold && !file->bold, spec.italic && !file->italic);
-        if (made.raster) glyphLeases_.emplace_back(kRasterSizeBytes);
-    }
-    made.font.setHintingPreference(QFont::PreferFullHinting);
-    made.font.setBold(bold);
-    made.font.setItalic(spec.italic);
-    made.font.setUnderline(spec.underline);
-    made.font.setStrikeOut(spec.strikeOut);
-    made.font.setPixelSize(pixels);
-    const int asked = std::get<6>(key);
-    const bool desktop = asked != 0 && DesktopSmooths(spec.face, pixels);
-    made.smoothed = (asked == 1 || desktop) && (made.raster ? made.raster->Greys() : FaceGreysAt(made.font, pixels));
-    // The toolkit smooths its letters only where the desktop does; elsewhere smoothed letters
-    // are filled as outlines.
-    made.toolkitSmooths = desktop;
-    made.font.setStyleStrategy(made.smoothed ? QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias) : QFont::NoAntialias);
-    made.metrics.emplace(made.font);
-    return fonts_.emplace(key, std::move(made)).first->second;
-}
 
 void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& recorded, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
@@ -226,7 +106,7 @@ int MetafileCanvas::FontPixels(const QTransform& t) {
     // may come out a hair below it, and is then a font of 5.
     float height = static_cast<float>(std::min(std::abs(static_cast<double>(dc_.font.height)), 1e7)) * static_cast<float>(std::min(across, 1e7));
     if (dc_.font.height > 0) {
-        const QFontMetricsF& probe = *FontFor(100).metrics;
+        const QFontMetricsF& probe = *fonts_.For(dc_.font, 100).metrics;
         if (probe.height() > 0) height = static_cast<float>(height * 100 / probe.height());
     }
     return static_cast<int>(std::clamp(std::floor(height), 1.0f, 2000.0f));
@@ -239,8 +119,8 @@ std::vector<double> MetafileCanvas::ConvertedAdvances(const QTransform& t, const
     const double unit = UnitAlongBaseline(screen);
     std::vector<double> advances;
     if (!(unit > 1e-9) || !std::isfinite(unit)) return advances;
-    MadeFont& made = FontFor(FontPixels(screen));
-    const bool rastered = made.raster && RasterReady(made, text);
+    MadeFont& made = fonts_.For(dc_.font, FontPixels(screen));
+    const bool rastered = made.raster && fonts_.RasterReady(made, text);
     advances.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text) {
         const double pixels = rastered ? made.raster->For(c.unicode(), made.smoothed).advance : std::round(made.metrics->horizontalAdvance(c));
@@ -259,7 +139,7 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     const double along = std::hypot(t.m11(), t.m12());
     const int pixels = FontPixels(t);
     l.height = pixels;
-    l.made = &FontFor(pixels);
+    l.made = &fonts_.For(dc_.font, pixels);
     MadeFont& made = *l.made;
     p_.setFont(made.font);
     const QFontMetricsF& m = *made.metrics;
@@ -269,11 +149,7 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     l.descent = made.raster ? made.raster->Descent() : m.descent();
     // Glyph numbers are drawn from the face the font was matched to, as the system draws them:
     // the face the file names where it is here, else the substitute's glyphs at those numbers.
-    if (box.glyphIndices && !made.glyphsLooked) {
-        made.glyphsLooked = true;
-        Spend(work_cost::kFont);
-        made.glyphFace = QRawFont::fromFont(made.font);
-    }
+    if (box.glyphIndices) fonts_.LookUpGlyphs(made);
     const QRawFont& glyphFace = made.glyphFace;
     l.drawn = !box.glyphIndices || glyphFace.isValid();
     // From the text's own lengths to the surface: on the surface's axes the stretch, the text
@@ -291,7 +167,7 @@ MetafileCanvas::TextLayout MetafileCanvas::LayText(const QTransform& t, const QP
     l.placed = advances.size() == static_cast<std::size_t>(text.size());
     // Text along the surface's rows is drawn glyph by glyph from the face's raster, each where
     // its advance (recorded, or the face's own in whole pixels) brings it.
-    l.rastered = made.raster && turn == 0 && l.stretch == 1 && !box.glyphIndices && RasterReady(made, text);
+    l.rastered = made.raster && turn == 0 && l.stretch == 1 && !box.glyphIndices && fonts_.RasterReady(made, text);
     std::vector<int> own;
     if (l.rastered && !l.placed) {
         for (const QChar c : text) own.push_back(made.raster->For(c.unicode(), made.smoothed).advance);
@@ -352,42 +228,7 @@ QPainterPath MetafileCanvas::TextOutlines(const TextLayout& l, const QString& te
     return glyphs;
 }
 
-bool MetafileCanvas::LeaseGlyphs(const TextLayout& l, const QString& text) {
-    // The toolkit caches a glyph as a picture of its size on the surface, a byte a pixel, in
-    // pages that grow by doubling, below 64 pixels; larger ones it fills as outlines.
-    const double size = l.height * std::max(l.stretch, 1.0);
-    if (size >= 64) return true;
-    const auto side = static_cast<std::size_t>(std::ceil(size)) + 2;
-    const std::size_t each = 2 * side * (2 * side);  // as wide as twice its height, the pages half filled
-    const int quarterPixels = static_cast<int>(std::lround(size * 4));
-    std::vector<std::tuple<const MadeFont*, int, char16_t>> added;
-    for (const QChar c : text) {
-        const auto key = std::make_tuple(static_cast<const MadeFont*>(l.made), quarterPixels, c.unicode());
-        if (cachedGlyphs_.insert(key).second) added.push_back(key);
-    }
-    if (added.empty()) return true;
-    const std::size_t bytes = picture_memory::Bytes(added.size(), each);
-    if (!picture_memory::Fits(bytes)) {
-        for (const auto& key : added) cachedGlyphs_.erase(key);
-        return false;
-    }
-    glyphLeases_.emplace_back(bytes);
-    return true;
-}
 
-bool MetafileCanvas::RasterReady(MadeFont& made, const QString& text) {
-    std::set<char16_t> fresh;
-    for (const QChar c : text)
-        if (!made.raster->Has(c.unicode(), made.smoothed)) fresh.insert(c.unicode());
-    const std::size_t added = fresh.size();
-    if (added == 0) return true;
-    const std::size_t bytes = picture_memory::Bytes(added, made.raster->MostBytesAGlyph());
-    if (!picture_memory::Fits(bytes)) return false;
-    Spend(static_cast<double>(added) * (work_cost::kGlyph + work_cost::kPixel * static_cast<double>(made.raster->MostBytesAGlyph())));
-    glyphLeases_.emplace_back(bytes);
-    for (const QChar c : text) made.raster->For(c.unicode(), made.smoothed);
-    return true;
-}
 
 void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
     GlyphRaster& raster = *l.made->raster;
@@ -454,7 +295,7 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
     // desktop does not) are filled as outlines too, smoothed by the painter.
     const bool turned = l.onSurface.m12() != 0 || l.onSurface.m21() != 0 || l.stretch != 1;
     const bool outlines = (l.made->smoothed && !l.made->toolkitSmooths) || turned || l.height * std::max(l.stretch, 1.0) > 256 || box.glyphIndices ||
-                          !LeaseGlyphs(l, text);
+                          !fonts_.LeaseGlyphs(*l.made, l.height * std::max(l.stretch, 1.0), text);
     p_.save();
     if (box.clipped && boxSane) clip_.ClipTextBox(boxOnSurface);
     p_.setTransform(l.onSurface, true);
