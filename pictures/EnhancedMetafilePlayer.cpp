@@ -5,8 +5,16 @@
 
 namespace {
 
+// A record's type and its size in bytes, a whole number of 32-bit words.
+std::optional<RecordFormat::Framed> Frame(MetafileRecord& head, std::size_t left) {
+    const std::uint32_t type = head.U32(), size = head.U32();
+    if (size < 8 || size % 4 != 0 || size > left) return std::nullopt;
+    return RecordFormat::Framed{type, size};
+}
+
 // One record, handed to the concern it belongs to; false ends the picture.
-bool Play(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
+bool Play(MetafileCanvas& canvas, std::uint32_t kind, MetafileRecord& r) {
+    const auto type = static_cast<EmfRecord>(kind);
     if (type == EmfRecord::Eof) return false;
     for (const auto play : {PlayEmfState, PlayEmfShapes, PlayEmfPaths, PlayEmfClip, PlayEmfText, PlayEmfBitmaps})
         if (play(canvas, type, r)) break;
@@ -21,21 +29,5 @@ void PlayEnhancedMetafile(MetafileCanvas& canvas, const std::string& data) {
         header.Seek(56);
         canvas.Objects().SetCapacity(header.U16());  // nHandles
     }
-    std::size_t at = 0;
-    while (at + 8 <= data.size()) {
-        MetafileRecord head(data, at, 8);
-        const std::uint32_t type = head.U32(), size = head.U32();
-        if (size < 8 || size % 4 != 0 || size > data.size() - at) return;
-        MetafileRecord r(data, at, size);
-        r.Seek(8);
-        try {
-            canvas.Meter().Charge(work_cost::kRecord);
-            if (!Play(canvas, static_cast<EmfRecord>(type), r)) return;
-        } catch (const EndOfPicture&) {
-            return;
-        } catch (const WorkSpent&) {
-            return;
-        }
-        at += size;
-    }
+    PlayRecords(canvas, data, 0, {8, Frame, Play});
 }

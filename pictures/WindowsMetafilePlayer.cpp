@@ -7,8 +7,17 @@
 
 namespace {
 
+// A record's size in 16-bit words, then its function.
+std::optional<RecordFormat::Framed> Frame(MetafileRecord& head, std::size_t left) {
+    const std::uint32_t words = head.U32();
+    const std::uint16_t function = head.U16();
+    if (words < 3 || words > left / 2) return std::nullopt;
+    return RecordFormat::Framed{function, static_cast<std::size_t>(words) * 2};
+}
+
 // One record, handed to the concern it belongs to; false ends the picture.
-bool Play(MetafileCanvas& canvas, WmfRecord function, MetafileRecord& r) {
+bool Play(MetafileCanvas& canvas, std::uint32_t kind, MetafileRecord& r) {
+    const auto function = static_cast<WmfRecord>(kind);
     if (function == WmfRecord::Eof) return false;
     for (const auto play : {PlayWmfState, PlayWmfShapes, PlayWmfClip, PlayWmfText, PlayWmfBitmaps})
         if (play(canvas, function, r)) break;
@@ -24,22 +33,5 @@ void PlayWindowsMetafile(MetafileCanvas& canvas, const std::string& data, std::s
     const std::size_t headerWords = std::max<std::size_t>(header.U16(), 9);
     header.Seek(10);
     canvas.Objects().SetCapacity(header.U16());  // the number of objects
-    std::size_t at = start + headerWords * 2;
-    while (at + 6 <= data.size()) {
-        MetafileRecord head(data, at, 6);
-        const std::uint32_t words = head.U32();
-        const std::uint16_t function = head.U16();
-        if (words < 3 || words > (data.size() - at) / 2) return;
-        MetafileRecord r(data, at, static_cast<std::size_t>(words) * 2);
-        r.Seek(6);
-        try {
-            canvas.Meter().Charge(work_cost::kRecord);
-            if (!Play(canvas, static_cast<WmfRecord>(function), r)) return;
-        } catch (const EndOfPicture&) {
-            return;
-        } catch (const WorkSpent&) {
-            return;
-        }
-        at += static_cast<std::size_t>(words) * 2;
-    }
+    PlayRecords(canvas, data, start + headerWords * 2, {6, Frame, Play});
 }
