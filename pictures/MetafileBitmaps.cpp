@@ -315,6 +315,7 @@ void MetafileCanvas::DrawDib(const DibRef& dib, const QRectF& target, const Sour
 
 namespace {
 
+// [MS-EMF] 2.3.1.7 EMR_STRETCHDIBITS.
 void EmfStretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
     r.Skip(16);  // bounds
     const double x = r.I32(), y = r.I32();
@@ -326,7 +327,8 @@ void EmfStretchDIBits(MetafileCanvas& canvas, MetafileRecord& r) {
     canvas.Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys, true}, rop);
 }
 
-// BitBlt, StretchBlt, AlphaBlend and TransparentBlt share one layout; the raster operation's
+// BitBlt, StretchBlt, AlphaBlend and TransparentBlt ([MS-EMF] 2.3.1.2, 2.3.1.6, 2.3.1.1, 2.3.1.8)
+// share one layout; the raster operation's
 // place holds the blend function in AlphaBlend and the colour left out in TransparentBlt.
 void EmfBlit(MetafileCanvas& canvas, MetafileRecord& r, EmfRecord type) {
     r.Skip(16);  // bounds
@@ -356,7 +358,7 @@ void EmfBlit(MetafileCanvas& canvas, MetafileRecord& r, EmfRecord type) {
     canvas.Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cx, cy), {xs, ys, cxs, cys}, how);
 }
 
-// SetDIBitsToDevice: the bitmap at its own size (taken in logical units, as the picture is
+// SetDIBitsToDevice ([MS-EMF] 2.3.1.5): the bitmap at its own size (taken in logical units, as the picture is
 // stretched). A record that holds only some of the bitmap's rows draws nothing.
 void EmfSetDIBitsToDevice(MetafileCanvas& canvas, MetafileRecord& r) {
     r.Skip(16);  // bounds
@@ -366,7 +368,8 @@ void EmfSetDIBitsToDevice(MetafileCanvas& canvas, MetafileRecord& r) {
     canvas.Dib(EmfDib(r, offBmi, cbBmi, offBits, cbBits), QRectF(x, y, cxs, cys), {xs, ys, cxs, cys, true});
 }
 
-// The DIB blits: the source rectangle (StretchDIB counts it in the bitmap's rows, the other two
+// The DIB blits ([MS-WMF] 2.3.1.2 META_DIBBITBLT, 2.3.1.3 META_DIBSTRETCHBLT, 2.3.1.6
+// META_STRETCHDIB): the source rectangle (StretchDIB counts it in the bitmap's rows, the other two
 // from its top-left corner, as the source device shows it), the destination, then the DIB itself
 // to the record's end.
 // The two blits may come without a bitmap (their parameters then just fill the record, with a
@@ -394,6 +397,7 @@ void WmfDibBlit(MetafileCanvas& canvas, MetafileRecord& r, WmfRecord type) {
     canvas.Dib(WmfDib(r), QRectF(x, y, cx, cy), {xs, ys, cxs, cys, type == WmfRecord::StretchDib}, rop);
 }
 
+// [MS-WMF] 2.3.3.12 META_PATBLT.
 void WmfPatBlt(MetafileCanvas& canvas, MetafileRecord& r) {
     const std::uint32_t rop = r.U32();
     const double cy = r.I16(), cx = r.I16(), y = r.I16(), x = r.I16();
@@ -404,12 +408,16 @@ void WmfPatBlt(MetafileCanvas& canvas, MetafileRecord& r) {
 
 bool PlayEmfBitmaps(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-EMF] 2.3.1.2 EMR_BITBLT, 2.3.1.6 EMR_STRETCHBLT, 2.3.1.1 EMR_ALPHABLEND, 2.3.1.8 EMR_TRANSPARENTBLT
         case EmfRecord::BitBlt:
         case EmfRecord::StretchBlt:
         case EmfRecord::AlphaBlend:
         case EmfRecord::TransparentBlt: EmfBlit(canvas, r, type); return true;
+        // [MS-EMF] 2.3.1.7 EMR_STRETCHDIBITS
         case EmfRecord::StretchDIBits: EmfStretchDIBits(canvas, r); return true;
+        // [MS-EMF] 2.3.1.5 EMR_SETDIBITSTODEVICE
         case EmfRecord::SetDIBitsToDevice: EmfSetDIBitsToDevice(canvas, r); return true;
+        // [MS-EMF] 2.3.7.5 EMR_CREATEMONOBRUSH, 2.3.7.4 EMR_CREATEDIBPATTERNBRUSHPT
         case EmfRecord::CreateMonoBrush:
         case EmfRecord::CreateDibPatternBrushPt: {
             const std::uint32_t index = r.U32();
@@ -424,10 +432,13 @@ bool PlayEmfBitmaps(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
 
 bool PlayWmfBitmaps(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-WMF] 2.3.1.6 META_STRETCHDIB, 2.3.1.3 META_DIBSTRETCHBLT, 2.3.1.2 META_DIBBITBLT
         case WmfRecord::StretchDib:
         case WmfRecord::DibStretchBlt:
         case WmfRecord::DibBitBlt: WmfDibBlit(canvas, r, type); return true;
+        // [MS-WMF] 2.3.3.12 META_PATBLT
         case WmfRecord::PatBlt: WmfPatBlt(canvas, r); return true;
+        // [MS-WMF] 2.3.4.8 META_DIBCREATEPATTERNBRUSH
         case WmfRecord::DibCreatePatternBrush: {
             const std::uint16_t style = r.U16();
             r.U16();  // colour usage

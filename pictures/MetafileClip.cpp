@@ -373,7 +373,8 @@ void MetafileCanvas::SetMetaRegion() { clip_.SetMetaRegion(dc_.clip); }
 
 namespace {
 
-// An ExtSelectClipRgn record: the region's rectangles in device units, combined by `mode`.
+// An ExtSelectClipRgn record ([MS-EMF] 2.3.2.2): the region's rectangles in device units,
+// combined by `mode`; the region a 2.2.24 RegionData, its header a 2.2.25 RegionDataHeader.
 void EmfSelectClipRegion(MetafileCanvas& canvas, MetafileRecord& r) {
     const std::uint32_t bytes = r.U32(), mode = r.U32();
     if (mode < 1 || mode > 5) return;  // a value out of range: the record fails
@@ -394,15 +395,21 @@ void EmfSelectClipRegion(MetafileCanvas& canvas, MetafileRecord& r) {
 
 bool PlayEmfClip(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-EMF] 2.3.2.3 EMR_INTERSECTCLIPRECT
         case EmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.RectL()); return true;
+        // [MS-EMF] 2.3.2.1 EMR_EXCLUDECLIPRECT
         case EmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.RectL()); return true;
+        // [MS-EMF] 2.3.2.4 EMR_OFFSETCLIPRGN
         case EmfRecord::OffsetClipRgn: canvas.OffsetClip(r.PointL()); return true;
+        // [MS-EMF] 2.3.2.6 EMR_SETMETARGN
         case EmfRecord::SetMetaRgn: canvas.SetMetaRegion(); return true;
+        // [MS-EMF] 2.3.2.5 EMR_SELECTCLIPPATH
         case EmfRecord::SelectClipPath: {
             const std::uint32_t mode = r.U32();
             if (mode >= 1 && mode <= 5) canvas.SelectClipPath(static_cast<ClipMode>(mode));
             return true;
         }
+        // [MS-EMF] 2.3.2.2 EMR_EXTSELECTCLIPRGN
         case EmfRecord::ExtSelectClipRgn: EmfSelectClipRegion(canvas, r); return true;
         default: return false;
     }
@@ -410,8 +417,11 @@ bool PlayEmfClip(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
 
 bool PlayWmfClip(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-WMF] 2.3.5.3 META_INTERSECTCLIPRECT
         case WmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.RectS()); return true;
+        // [MS-WMF] 2.3.5.2 META_EXCLUDECLIPRECT
         case WmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.RectS()); return true;
+        // [MS-WMF] 2.3.5.5 META_OFFSETCLIPRGN
         case WmfRecord::OffsetClipRgn: canvas.OffsetClip(r.PointYX()); return true;
         default: return false;
     }

@@ -10,6 +10,8 @@
 
 namespace metafile_dib {
 
+// [MS-WMF] 2.2.2.9 DeviceIndependentBitmap: a 2.2.2.2 BitmapCoreHeader (12 bytes) or a
+// 2.2.2.3 BitmapInfoHeader (or a later header that begins as it does).
 bool ReadFacts(const DibRef& dib, DibFacts& facts) {
     const std::string& bytes = *dib.bytes;
     const std::size_t at = dib.place.infoAt, end = dib.place.infoEnd;

@@ -13,8 +13,8 @@ namespace {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(SInvalidMetafile); }
 
-constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
-constexpr std::uint32_t kEmfSignature = 0x464D4520u;  // " EMF"
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;  // [MS-WMF] 2.3.2.3 META_PLACEABLE
+constexpr std::uint32_t kEmfSignature = 0x464D4520u;  // " EMF": [MS-EMF] 2.2.9 Header, in 2.3.4.2 EMR_HEADER
 constexpr std::size_t kEmfHeaderBytes = 88;
 
 }  // namespace

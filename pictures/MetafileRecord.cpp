@@ -34,21 +34,25 @@ std::string MetafileRecord::Bytes(std::size_t at, std::size_t n) const {
 
 // Each compound read takes its parts one statement at a time: the order of arguments in one
 // call is unspecified.
+// [MS-WMF] 2.2.2.19 RectL.
 QRectF MetafileRecord::RectL() {
     const double l = I32(), t = I32(), r = I32(), b = I32();
     return QRectF(QPointF(l, t), QPointF(r, b));
 }
 
+// [MS-WMF] 2.2.2.18 Rect.
 QRectF MetafileRecord::RectS() {
     const double b = I16(), r = I16(), t = I16(), l = I16();
     return QRectF(QPointF(l, t), QPointF(r, b));
 }
 
+// [MS-WMF] 2.2.2.15 PointL.
 QPointF MetafileRecord::PointL() {
     const double x = I32();
     return QPointF(x, I32());
 }
 
+// [MS-WMF] 2.2.2.16 PointS.
 QPointF MetafileRecord::PointS() {
     const double x = I16();
     return QPointF(x, I16());
@@ -59,11 +63,13 @@ QPointF MetafileRecord::PointYX() {
     return QPointF(I16(), y);
 }
 
+// [MS-WMF] 2.2.2.22 SizeL.
 QSizeF MetafileRecord::SizeL() {
     const double w = I32();
     return QSizeF(w, I32());
 }
 
+// [MS-EMF] 2.2.28 XForm.
 QTransform MetafileRecord::Xform() {
     const double m11 = F32(), m12 = F32(), m21 = F32(), m22 = F32(), dx = F32(), dy = F32();
     return QTransform(m11, m12, m21, m22, dx, dy);
@@ -77,6 +83,7 @@ QPolygonF MetafileRecord::Points(std::uint32_t count, bool small) {
     return poly;
 }
 
+// [MS-WMF] 2.2.2.8 ColorRef.
 QColor ColorRef(std::uint32_t c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }

@@ -4,7 +4,7 @@
 // record is skipped.
 #include <cstdint>
 
-// Enhanced metafiles: a 32-bit type, then the record's size in bytes.
+// Enhanced metafiles ([MS-EMF] 2.1.1 RecordType): a 32-bit type, then the record's size in bytes.
 enum class EmfRecord : std::uint32_t {
     Header = 1,
     PolyBezier = 2,
@@ -81,7 +81,8 @@ enum class EmfRecord : std::uint32_t {
     TransparentBlt = 116,
 };
 
-// Windows metafiles: the record's size in 16-bit words, then a 16-bit function number.
+// Windows metafiles ([MS-WMF] 2.1.1.1 RecordType): the record's size in 16-bit words, then a
+// 16-bit function number.
 enum class WmfRecord : std::uint16_t {
     Eof = 0x0000,
     SaveDC = 0x001E,

@@ -251,6 +251,8 @@ void MetafileCanvas::MoveTo(const QPointF& to) {
 
 namespace {
 
+// [MS-EMF] 2.3.5.28 to 2.3.5.31, the records of several figures: bounds, the number of figures
+// and of all their points, each figure's count, then the points.
 std::vector<QPolygonF> EmfPolyPolys(MetafileRecord& r, bool small) {
     r.Skip(16);  // bounds
     const std::uint32_t polys = r.U32(), total = r.U32();
@@ -268,7 +270,9 @@ std::vector<QPolygonF> EmfPolyPolys(MetafileRecord& r, bool small) {
     return out;
 }
 
-// The points of a record of bounds, count and points.
+// The points of a record of bounds, count and points ([MS-EMF] 2.3.5.16 EMR_POLYBEZIER and the
+// others of its layout), each a PointL or, in the 16-bit records, a PointS ([MS-WMF] 2.2.2.15,
+// 2.2.2.16).
 QPolygonF EmfPoints(MetafileRecord& r, bool small) {
     r.Skip(16);  // bounds
     return r.Points(r.U32(), small);
@@ -284,6 +288,7 @@ QPolygonF EmfFromPosition(DcState& dc, MetafileRecord& r, bool small) {
     return poly;
 }
 
+// [MS-WMF] 2.2.2.17 PolyPolygon Object.
 std::vector<QPolygonF> WmfPolyPolygon(MetafileRecord& r) {
     const std::uint16_t polys = r.U16();
     std::vector<std::uint16_t> counts;
@@ -303,37 +308,51 @@ std::vector<QPolygonF> WmfPolyPolygon(MetafileRecord& r) {
 
 bool PlayEmfShapes(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-EMF] 2.3.5.22 EMR_POLYGON, 2.3.5.23 EMR_POLYGON16
         case EmfRecord::Polygon:
         case EmfRecord::Polygon16: canvas.Polygon(EmfPoints(r, type == EmfRecord::Polygon16)); return true;
+        // [MS-EMF] 2.3.5.24 EMR_POLYLINE, 2.3.5.25 EMR_POLYLINE16
         case EmfRecord::Polyline:
         case EmfRecord::Polyline16: canvas.Polyline(EmfPoints(r, type == EmfRecord::Polyline16)); return true;
+        // [MS-EMF] 2.3.5.26 EMR_POLYLINETO, 2.3.5.27 EMR_POLYLINETO16
         case EmfRecord::PolylineTo:
         case EmfRecord::PolylineTo16: canvas.Polyline(EmfFromPosition(canvas.Dc(), r, type == EmfRecord::PolylineTo16)); return true;
+        // [MS-EMF] 2.3.5.30 EMR_POLYPOLYLINE, 2.3.5.31 EMR_POLYPOLYLINE16
         case EmfRecord::PolyPolyline:
         case EmfRecord::PolyPolyline16:
             for (const auto& poly : EmfPolyPolys(r, type == EmfRecord::PolyPolyline16)) canvas.Polyline(poly);
             return true;
+        // [MS-EMF] 2.3.5.28 EMR_POLYPOLYGON, 2.3.5.29 EMR_POLYPOLYGON16
         case EmfRecord::PolyPolygon:
         case EmfRecord::PolyPolygon16: canvas.PolyPolygon(EmfPolyPolys(r, type == EmfRecord::PolyPolygon16)); return true;
+        // [MS-EMF] 2.3.5.16 EMR_POLYBEZIER, 2.3.5.17 EMR_POLYBEZIER16
         case EmfRecord::PolyBezier:
         case EmfRecord::PolyBezier16: canvas.PolyBezier(EmfPoints(r, type == EmfRecord::PolyBezier16)); return true;
+        // [MS-EMF] 2.3.5.18 EMR_POLYBEZIERTO, 2.3.5.19 EMR_POLYBEZIERTO16
         case EmfRecord::PolyBezierTo:
         case EmfRecord::PolyBezierTo16: canvas.PolyBezier(EmfFromPosition(canvas.Dc(), r, type == EmfRecord::PolyBezierTo16)); return true;
+        // [MS-EMF] 2.3.11.4 EMR_MOVETOEX
         case EmfRecord::MoveToEx: canvas.MoveTo(r.PointL()); return true;
+        // [MS-EMF] 2.3.5.13 EMR_LINETO
         case EmfRecord::LineTo: canvas.LineTo(r.PointL()); return true;
+        // [MS-EMF] 2.3.5.36 EMR_SETPIXELV
         case EmfRecord::SetPixelV: {
             const QPointF at = r.PointL();
             canvas.Pixel(at, ColorRef(r.U32()));
             return true;
         }
+        // [MS-EMF] 2.3.5.5 EMR_ELLIPSE
         case EmfRecord::Ellipse: canvas.Ellipse(r.RectL()); return true;
+        // [MS-EMF] 2.3.5.34 EMR_RECTANGLE
         case EmfRecord::Rectangle: canvas.Rect(r.RectL()); return true;
+        // [MS-EMF] 2.3.5.35 EMR_ROUNDRECT
         case EmfRecord::RoundRect: {
             const QRectF box = r.RectL();
             const double w = r.I32();
             canvas.RoundRect(box, w, r.I32());
             return true;
         }
+        // [MS-EMF] 2.3.5.2 EMR_ARC, 2.3.5.4 EMR_CHORD, 2.3.5.15 EMR_PIE
         case EmfRecord::Arc:
         case EmfRecord::Chord:
         case EmfRecord::Pie: {
@@ -349,23 +368,33 @@ bool PlayEmfShapes(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
 
 bool PlayWmfShapes(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-WMF] 2.3.5.4 META_MOVETO
         case WmfRecord::MoveTo: canvas.MoveTo(r.PointYX()); return true;
+        // [MS-WMF] 2.3.3.10 META_LINETO
         case WmfRecord::LineTo: canvas.LineTo(r.PointYX()); return true;
+        // [MS-WMF] 2.3.3.19 META_SETPIXEL
         case WmfRecord::SetPixel: {
             const QColor colour = ColorRef(r.U32());
             canvas.Pixel(r.PointYX(), colour);
             return true;
         }
+        // [MS-WMF] 2.3.3.15 META_POLYGON
         case WmfRecord::Polygon: canvas.Polygon(r.Points(r.U16(), true)); return true;
+        // [MS-WMF] 2.3.3.14 META_POLYLINE
         case WmfRecord::Polyline: canvas.Polyline(r.Points(r.U16(), true)); return true;
+        // [MS-WMF] 2.3.3.16 META_POLYPOLYGON
         case WmfRecord::PolyPolygon: canvas.PolyPolygon(WmfPolyPolygon(r)); return true;
+        // [MS-WMF] 2.3.3.17 META_RECTANGLE
         case WmfRecord::Rectangle: canvas.Rect(r.RectS()); return true;
+        // [MS-WMF] 2.3.3.3 META_ELLIPSE
         case WmfRecord::Ellipse: canvas.Ellipse(r.RectS()); return true;
+        // [MS-WMF] 2.3.3.18 META_ROUNDRECT
         case WmfRecord::RoundRect: {
             const double h = r.I16(), w = r.I16();
             canvas.RoundRect(r.RectS(), w, h);
             return true;
         }
+        // [MS-WMF] 2.3.3.1 META_ARC, 2.3.3.2 META_CHORD, 2.3.3.13 META_PIE
         case WmfRecord::Arc:
         case WmfRecord::Chord:
         case WmfRecord::Pie: {

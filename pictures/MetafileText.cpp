@@ -316,6 +316,8 @@ void MetafileCanvas::DrawText(const TextLayout& l, const QString& text, const st
 
 namespace {
 
+// [MS-EMF] 2.3.5.7 EMR_EXTTEXTOUTA and 2.3.5.8 EMR_EXTTEXTOUTW: bounds, graphics mode and scales,
+// then a 2.2.5 EmrText whose offsets count from the record's start.
 void EmfText(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
     r.Skip(16 + 4 + 8);  // bounds, graphics mode, scale
     const QPointF at = r.PointL();
@@ -344,6 +346,7 @@ void EmfText(MetafileCanvas& canvas, MetafileRecord& r, bool wide) {
     canvas.Text(at, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), chars) : ToQString(bytes), advances, box);
 }
 
+// [MS-EMF] 2.2.13 LogFont, which every form of the record's font (2.3.7.8) begins with.
 FontSpec EmfFont(MetafileRecord& r) {
     FontSpec font;
     font.height = r.I32();
@@ -363,6 +366,7 @@ FontSpec EmfFont(MetafileRecord& r) {
     return font;
 }
 
+// [MS-WMF] 2.2.1.2 Font Object.
 FontSpec WmfFont(MetafileRecord& r) {
     FontSpec font;
     font.height = r.I16();
@@ -389,6 +393,7 @@ std::string WmfString(MetafileRecord& r, std::size_t length) {
     return r.Bytes(r.Pos(), length);
 }
 
+// [MS-WMF] 2.3.3.5 META_EXTTEXTOUT.
 void WmfExtText(MetafileCanvas& canvas, MetafileRecord& r) {
     const QPointF at = r.PointYX();
     const std::uint16_t n = r.U16(), options = r.U16();
@@ -414,11 +419,13 @@ void WmfExtText(MetafileCanvas& canvas, MetafileRecord& r) {
 
 bool PlayEmfText(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-EMF] 2.3.7.8 EMR_EXTCREATEFONTINDIRECTW
         case EmfRecord::ExtCreateFontIndirectW: {
             const std::uint32_t index = r.U32();
             canvas.Objects().Put(index, EmfFont(r));
             return true;
         }
+        // [MS-EMF] 2.3.5.7 EMR_EXTTEXTOUTA, 2.3.5.8 EMR_EXTTEXTOUTW
         case EmfRecord::ExtTextOutA:
         case EmfRecord::ExtTextOutW: EmfText(canvas, r, type == EmfRecord::ExtTextOutW); return true;
         default: return false;
@@ -427,7 +434,9 @@ bool PlayEmfText(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r) {
 
 bool PlayWmfText(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
     switch (type) {
+        // [MS-WMF] 2.3.4.2 META_CREATEFONTINDIRECT
         case WmfRecord::CreateFontIndirect: canvas.Objects().PutInLowestFree(WmfFont(r)); return true;
+        // [MS-WMF] 2.3.3.20 META_TEXTOUT
         case WmfRecord::TextOut: {
             const std::uint16_t n = r.U16();
             const std::string text = WmfString(r, n);
@@ -435,6 +444,7 @@ bool PlayWmfText(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
             canvas.Text(r.PointYX(), ToQString(text));
             return true;
         }
+        // [MS-WMF] 2.3.3.5 META_EXTTEXTOUT
         case WmfRecord::ExtTextOut: WmfExtText(canvas, r); return true;
         default: return false;
     }

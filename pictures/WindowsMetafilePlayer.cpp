@@ -7,7 +7,7 @@
 
 namespace {
 
-// A record's size in 16-bit words, then its function.
+// A record's size in 16-bit words, then its function ([MS-WMF] 2.3).
 std::optional<RecordFormat::Framed> Frame(MetafileRecord& head, std::size_t left) {
     const std::uint32_t words = head.U32();
     const std::uint16_t function = head.U16();
@@ -18,7 +18,7 @@ std::optional<RecordFormat::Framed> Frame(MetafileRecord& head, std::size_t left
 // One record, handed to the concern it belongs to; false ends the picture.
 bool Play(MetafileCanvas& canvas, std::uint32_t kind, MetafileRecord& r) {
     const auto function = static_cast<WmfRecord>(kind);
-    if (function == WmfRecord::Eof) return false;
+    if (function == WmfRecord::Eof) return false;  // [MS-WMF] 2.3.2.1 META_EOF
     for (const auto play : {PlayWmfState, PlayWmfShapes, PlayWmfClip, PlayWmfText, PlayWmfBitmaps})
         if (play(canvas, function, r)) break;
     return true;  // any other record is not ours to draw: skipped
@@ -28,7 +28,7 @@ bool Play(MetafileCanvas& canvas, std::uint32_t kind, MetafileRecord& r) {
 
 void PlayWindowsMetafile(MetafileCanvas& canvas, const std::string& data, std::size_t start) {
     if (data.size() < start + 18) return;
-    MetafileRecord header(data, start, 18);
+    MetafileRecord header(data, start, 18);  // [MS-WMF] 2.3.2.2 META_HEADER
     header.U16();  // type
     const std::size_t headerWords = std::max<std::size_t>(header.U16(), 9);
     header.Seek(10);
