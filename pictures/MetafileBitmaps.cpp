@@ -200,7 +200,7 @@ void MetafileCanvas::PatternBlit(const QRectF& dest, std::uint32_t rop) {
             p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             [[fallthrough]];
         case 0xF0:  // PATCOPY
-            ApplyBrush();
+            p_.setBrush(ToolkitBrush(dc_, meter_));
             p_.drawRect(target);
             break;
         default: break;  // the destination as it is, or an operation on a source there is none of

@@ -4,10 +4,13 @@
 // and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a
 // painter. Its parts live apart by concern, each with the records that act on it
 // (MetafilePlay.h): MetafileCanvas.cpp (objects, saved states, mapping, what drawing costs),
-// MetafilePens.cpp, MetafileShapes.cpp, MetafilePaths.cpp, MetafileClip.cpp, MetafileText.cpp
-// (with the faces' rasters, GlyphRaster.cpp) and MetafileBitmaps.cpp (with MetafileDib.cpp).
-// The system's raster rules (one-pixel lines, fills by spans, raster operations, hatches) are
-// free functions of their own (RasterRules.h).
+// MetafileShapes.cpp (shapes, and filling and stroking the path), MetafilePaths.cpp,
+// MetafileClip.cpp, MetafileText.cpp and MetafileBitmaps.cpp (with MetafileDib.cpp). The
+// concerns with state of their own are types of their own, which the canvas hands only what
+// they need: the path being built (MetafilePath.h), the clip (MetafileClip.h), the fonts
+// (MetafileFonts.h, with the faces' rasters, GlyphRaster.h); the pen and brush as the toolkit
+// draws with them (MetafilePens.h) and the system's raster rules (RasterRules.h) are values and
+// free functions.
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
 #include "GlyphRaster.h"
@@ -15,6 +18,7 @@
 #include "MetafileFonts.h"
 #include "MetafileLimits.h"
 #include "MetafilePath.h"
+#include "MetafilePens.h"
 #include "MetafileRecord.h"
 #include "MetafileState.h"
 #include "RasterRules.h"
@@ -153,26 +157,17 @@ public:
     void SpendText(std::size_t characters);
     // The meter: drawing within `deviceBounds` with `edges` edges. WorkSpent when it is spent.
     void SpendDrawing(const QRectF& deviceBounds, std::size_t edges);
-    // What a hatch or pattern brush costs beyond a solid fill within `deviceBounds`.
-    void SpendPattern(const QRectF& deviceBounds);
-    // What stroking `device` with a dashed pen costs: each of its dashes.
-    void SpendDashes(const QPainterPath& device);
 
 private:
     void Spend(double work) { meter_.Charge(work); }
     QRectF SurfaceBounds() const;
     QTransform PageToDevice() const;
     QTransform Full() const { return dc_.world * PageToDevice() * deviceToDest_; }
-    double PenReach() const;
-    // How the pen's width scales onto the surface, and whether it draws one pixel wide there
-    // (a cosmetic pen, or one whose width rounds to a pixel at most): such lines are drawn
-    // pixel by pixel by the raster rules (RasterRules.h).
-    double PenScale() const;
-    double PenWidthOnSurface() const;
-    bool CosmeticPen() const;
-    QList<qreal> UserDashes() const;
-    // Pays for the outline the toolkit strokes a wide pen into, and leases its memory.
-    MemoryLease LeaseStroke(std::size_t elements);
+    // The selected pen as it lands on the surface (MetafilePens.h).
+    PenOnSurface Pen() const {
+        const QTransform t = Full();
+        return PenOnSurface(dc_.pen, std::hypot(t.m11(), t.m12()), dc_.miterLimit);
+    }
     // Draws a line through `surface` (closed: back to its start) with the cosmetic pen, by the
     // raster operation.
     void CosmeticPolyline(const QPolygonF& surface, bool closed);
@@ -180,8 +175,6 @@ private:
     // it draws nothing (R2_NOP).
     bool UseRop2();
     void DrawDib(const DibRef& dib, const QRectF& target, const SourceRect& src, const DibBlend& how);
-    void ApplyPen();
-    void ApplyBrush();
     void Shape(const QPainterPath& logical, bool fill);
     // How long a logical unit along the current font's baseline is where `t` maps logical space.
     double UnitAlongBaseline(const QTransform& t) const;

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The selected pen and brush as the toolkit draws with them, and what their dashes and patterns
 // cost.
-#include "MetafileCanvas.h"
+#include "MetafilePens.h"
 
 #include "PictureMemory.h"
 #include "RasterRules.h"
-
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -15,82 +13,95 @@ namespace {
 constexpr double kMaxPenWidth = 4096;
 }  // namespace
 
-double MetafileCanvas::PenScale() const {
-    // A pen's width is scaled as x is ([MS-WMF]: the width is in logical units along x).
-    const QTransform t = Full();
-    return std::hypot(t.m11(), t.m12());
-}
+double PenOnSurface::Width() const { return std::min(std::max(std::round(pen_.width * scale_), 1.0), kMaxPenWidth); }
 
-bool MetafileCanvas::CosmeticPen() const {
-    if (dc_.pen.style == kPsNull) return false;
-    if (dc_.pen.style == kPsAlternate) return true;
-    if (dc_.pen.geometric) return false;
-    return dc_.pen.width <= 0 || std::lround(dc_.pen.width * PenScale()) <= 1;
-}
-
-// The pen's width on the surface in whole pixels, as the system rounds it.
-double MetafileCanvas::PenWidthOnSurface() const { return std::min(std::max(std::round(dc_.pen.width * PenScale()), 1.0), kMaxPenWidth); }
-
-// How far the pen's stroke reaches beyond the line on the surface: a wide pen costs its area,
-// and a miter join may reach out to the miter limit.
-double MetafileCanvas::PenReach() const {
-    if (dc_.pen.style == kPsNull) return 0;
-    const double width = PenWidthOnSurface();
-    const double miter = dc_.pen.join == PenJoin::Miter ? std::max(std::min(dc_.miterLimit, 16.0), 1.0) : 1.5;
+double PenOnSurface::Reach() const {
+    if (pen_.style == kPsNull) return 0;
+    const double width = Width();
+    const double miter = pen_.join == PenJoin::Miter ? std::max(std::min(miterLimit_, 16.0), 1.0) : 1.5;
     return width / 2 * miter;
 }
 
-void MetafileCanvas::ApplyPen() {
-    if (dc_.pen.style == kPsNull) {
-        p_.setPen(Qt::NoPen);
-        return;
-    }
-    QPen pen(dc_.pen.color);
-    pen.setWidthF(PenWidthOnSurface());
+bool PenOnSurface::OnePixel() const {
+    if (pen_.style == kPsNull) return false;
+    if (pen_.style == kPsAlternate) return true;
+    if (pen_.geometric) return false;
+    return pen_.width <= 0 || std::lround(pen_.width * scale_) <= 1;
+}
+
+QPen PenOnSurface::ToolkitPen() const {
+    if (pen_.style == kPsNull) return QPen(Qt::NoPen);
+    QPen pen(pen_.color);
+    pen.setWidthF(Width());
     // A wide pen of CreatePen draws solid whatever its style; a geometric one keeps its dashes.
     const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
-    const bool styled = dc_.pen.geometric && dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot;
-    pen.setStyle(styled ? styles[dc_.pen.style] : Qt::SolidLine);
+    const bool styled = pen_.geometric && pen_.style >= kPsDash && pen_.style <= kPsDashDotDot;
+    pen.setStyle(styled ? styles[pen_.style] : Qt::SolidLine);
     if (const QList<qreal> dashes = UserDashes(); !dashes.isEmpty()) pen.setDashPattern(dashes);
-    pen.setCapStyle(dc_.pen.cap == PenCap::Flat ? Qt::FlatCap : dc_.pen.cap == PenCap::Square ? Qt::SquareCap : Qt::RoundCap);
-    pen.setJoinStyle(dc_.pen.join == PenJoin::Miter ? Qt::MiterJoin : dc_.pen.join == PenJoin::Bevel ? Qt::BevelJoin : Qt::RoundJoin);
+    pen.setCapStyle(pen_.cap == PenCap::Flat ? Qt::FlatCap : pen_.cap == PenCap::Square ? Qt::SquareCap : Qt::RoundCap);
+    pen.setJoinStyle(pen_.join == PenJoin::Miter ? Qt::MiterJoin : pen_.join == PenJoin::Bevel ? Qt::BevelJoin : Qt::RoundJoin);
     // The system's limit is the miter's length over the width; the toolkit's counts from the
     // join's centre.
-    pen.setMiterLimit(std::max(dc_.miterLimit, 1.0) / 2);
-    p_.setPen(pen);
+    pen.setMiterLimit(std::max(miterLimit_, 1.0) / 2);
+    return pen;
 }
 
 // The toolkit strokes a wide pen into an outline of its own, two sides a segment and a curve
-// for each round join and cap, flattened at the pen's radius (the wider, the more points): it
-// is paid for and its memory leased before it is made.
-MemoryLease MetafileCanvas::LeaseStroke(std::size_t elements) {
-    if (dc_.pen.style == kPsNull || CosmeticPen()) return {};
-    const double width = PenWidthOnSurface();
-    const bool round = dc_.pen.join == PenJoin::Round || dc_.pen.cap == PenCap::Round;
+// for each round join and cap, flattened at the pen's radius (the wider, the more points).
+MemoryLease PenOnSurface::LeaseStroke(WorkMeter& meter, std::size_t elements) const {
+    if (pen_.style == kPsNull || OnePixel()) return {};
+    const double width = Width();
+    const bool round = pen_.join == PenJoin::Round || pen_.cap == PenCap::Round;
     const double perElement = 4 + (round ? 4 * std::min(512.0, 1 + 4 * std::ceil(std::sqrt(2 * width + 1))) : 0);
-    Spend(static_cast<double>(elements + 1) * perElement * work_cost::kPoint);
+    meter.Charge(static_cast<double>(elements + 1) * perElement * work_cost::kPoint);
     return MemoryLease(picture_memory::Bytes(elements + 1, static_cast<std::size_t>(perElement) * 2 * sizeof(QPainterPath::Element)));
 }
 
-void MetafileCanvas::ApplyBrush() {
-    if (dc_.brush.style == 1) {
-        p_.setBrush(Qt::NoBrush);
-        return;
+// Each at least a pixel long; none for any pen but a geometric one of its own style.
+QList<qreal> PenOnSurface::UserDashes() const {
+    QList<qreal> dashes;
+    if (!pen_.geometric || pen_.style != kPsUserStyle || pen_.dashes.empty()) return dashes;
+    const double width = Width();
+    for (double d : pen_.dashes) dashes.append(std::clamp(d * scale_, 1.0, kMaxPenWidth) / width);
+    if (dashes.size() % 2 != 0) dashes.append(dashes);
+    return dashes;
+}
+
+void PenOnSurface::SpendDashes(WorkMeter& meter, const QPainterPath& device) const {
+    // The toolkit cuts a dashed line into its dashes along all of its length, off the surface
+    // too, and strokes each: so many dashes as the length holds periods of the pattern (in pen
+    // widths: dash 4 and 2, dot 1 and 2, dash-dot 9, dash-dot-dot 12).
+    static constexpr double kPeriods[] = {0, 6, 3, 9, 12};
+    // Only a geometric pen is dashed by the toolkit; a one-pixel one is drawn pixel by pixel.
+    if (!pen_.geometric || OnePixel()) return;
+    double period = 0;
+    if (pen_.style >= kPsDash && pen_.style <= kPsDashDotDot) period = kPeriods[pen_.style];
+    for (qreal d : UserDashes()) period += d;
+    if (period <= 0) return;
+    const int n = device.elementCount();
+    meter.Charge(n * work_cost::kPoint);  // the walk below
+    double length = 0;  // along the control points: at least as long as the curves they shape
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element a = device.elementAt(i - 1), b = device.elementAt(i);
+        if (!b.isMoveTo()) length += std::hypot(b.x - a.x, b.y - a.y);
     }
-    if (dc_.brush.style == 2) {
-        p_.setBrush(QBrush(HatchTile(dc_.brush.hatch, dc_.brush.color.rgb(), dc_.opaque ? std::optional<QRgb>(dc_.bkColor.rgb()) : std::nullopt)));
-        return;
-    }
-    if (dc_.brush.style == 3 && dc_.brush.pattern != nullptr) {
-        const PatternSpec& pattern = *dc_.brush.pattern;
-        if (!pattern.mono) {
-            p_.setBrush(QBrush(pattern.image.Image()));
-            return;
-        }
-        const QRgb fore = dc_.textColor.rgb(), back = dc_.bkColor.rgb();
+    const double width = Width();
+    const double dashes = length / (period * width) + 1;
+    if (!(dashes <= kMaxDashes)) throw EndOfPicture{};
+    meter.Charge(dashes * work_cost::kDash);
+}
+
+QBrush ToolkitBrush(const DcState& dc, WorkMeter& meter) {
+    const BrushSpec& brush = dc.brush;
+    if (brush.style == 1) return QBrush(Qt::NoBrush);
+    if (brush.style == 2) return QBrush(HatchTile(brush.hatch, brush.color.rgb(), dc.opaque ? std::optional<QRgb>(dc.bkColor.rgb()) : std::nullopt));
+    if (brush.style == 3 && brush.pattern != nullptr) {
+        const PatternSpec& pattern = *brush.pattern;
+        if (!pattern.mono) return QBrush(pattern.image.Image());
+        const QRgb fore = dc.textColor.rgb(), back = dc.bkColor.rgb();
         if (pattern.tile.IsNull() || pattern.fore != fore || pattern.back != back) {
             const QImage& indices = pattern.image.Image();
-            Spend(static_cast<double>(indices.width()) * indices.height() * work_cost::kCopiedPixel);
+            meter.Charge(static_cast<double>(indices.width()) * indices.height() * work_cost::kCopiedPixel);
             pattern.tile = LeasedImage();
             pattern.tile = LeasedImage(indices.width(), indices.height(), QImage::Format_RGB32);
             for (int y = 0; y < indices.height(); ++y) {
@@ -101,49 +112,13 @@ void MetafileCanvas::ApplyBrush() {
             pattern.fore = fore;
             pattern.back = back;
         }
-        p_.setBrush(QBrush(pattern.tile.Image()));
-        return;
+        return QBrush(pattern.tile.Image());
     }
-    p_.setBrush(dc_.brush.color);
+    return QBrush(brush.color);
 }
 
-void MetafileCanvas::SpendPattern(const QRectF& deviceBounds) {
-    if (dc_.brush.style != 2 && dc_.brush.style != 3) return;
-    const QRectF drawn = deviceBounds.intersected(SurfaceBounds());
-    Spend(std::max(drawn.width(), 1.0) * std::max(drawn.height(), 1.0) * (work_cost::kPatternPixel - work_cost::kPixel));
-}
-
-// A geometric pen's own dash and gap lengths, in its widths as the toolkit takes them; each at
-// least a pixel long. None for any other pen.
-QList<qreal> MetafileCanvas::UserDashes() const {
-    QList<qreal> dashes;
-    if (!dc_.pen.geometric || dc_.pen.style != kPsUserStyle || dc_.pen.dashes.empty()) return dashes;
-    const double width = PenWidthOnSurface();
-    for (double d : dc_.pen.dashes) dashes.append(std::clamp(d * PenScale(), 1.0, kMaxPenWidth) / width);
-    if (dashes.size() % 2 != 0) dashes.append(dashes);
-    return dashes;
-}
-
-void MetafileCanvas::SpendDashes(const QPainterPath& device) {
-    // The toolkit cuts a dashed line into its dashes along all of its length, off the surface
-    // too, and strokes each: so many dashes as the length holds periods of the pattern (in pen
-    // widths: dash 4 and 2, dot 1 and 2, dash-dot 9, dash-dot-dot 12).
-    static constexpr double kPeriods[] = {0, 6, 3, 9, 12};
-    // Only a geometric pen is dashed by the toolkit; a one-pixel one is drawn pixel by pixel.
-    if (!dc_.pen.geometric || CosmeticPen()) return;
-    double period = 0;
-    if (dc_.pen.style >= kPsDash && dc_.pen.style <= kPsDashDotDot) period = kPeriods[dc_.pen.style];
-    for (qreal d : UserDashes()) period += d;
-    if (period <= 0) return;
-    const int n = device.elementCount();
-    Spend(n * work_cost::kPoint);  // the walk below
-    double length = 0;  // along the control points: at least as long as the curves they shape
-    for (int i = 1; i < n; ++i) {
-        const QPainterPath::Element a = device.elementAt(i - 1), b = device.elementAt(i);
-        if (!b.isMoveTo()) length += std::hypot(b.x - a.x, b.y - a.y);
-    }
-    const double width = PenWidthOnSurface();
-    const double dashes = length / (period * width) + 1;
-    if (!(dashes <= kMaxDashes)) throw EndOfPicture{};
-    Spend(dashes * work_cost::kDash);
+void SpendPattern(WorkMeter& meter, const BrushSpec& brush, const QRectF& deviceBounds, const QRectF& surface) {
+    if (brush.style != 2 && brush.style != 3) return;
+    const QRectF drawn = deviceBounds.intersected(surface);
+    meter.Charge(std::max(drawn.width(), 1.0) * std::max(drawn.height(), 1.0) * (work_cost::kPatternPixel - work_cost::kPixel));
 }

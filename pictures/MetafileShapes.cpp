@@ -21,29 +21,30 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
         path_.Add(t.map(logical));
         return;
     }
-    const double reach = PenReach() + 1;
+    const PenOnSurface pen = Pen();
+    const double reach = pen.Reach() + 1;
     const QRectF reached = controls.adjusted(-reach, -reach, reach, reach);
     if (!clip_.Use(dc_.clip) || !clip_.MayShow(reached)) return;
     const QPainterPath path = t.map(logical);
     const MemoryLease flattened = SpendFlattening(meter_, path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
-    if (fill) SpendPattern(reached);
-    SpendDashes(path);
-    const MemoryLease stroke = LeaseStroke(static_cast<std::size_t>(path.elementCount()));
+    if (fill) SpendPattern(meter_, dc_.brush, reached, SurfaceBounds());
+    pen.SpendDashes(meter_, path);
+    const MemoryLease stroke = pen.LeaseStroke(meter_, static_cast<std::size_t>(path.elementCount()));
     // A one-pixel pen outlines a shape of straight edges pixel by pixel, after its fill.
     const bool curved = HasCurves(path);
-    const bool outlined = CosmeticPen() && !curved;
+    const bool outlined = pen.OnePixel() && !curved;
     p_.save();
     if (UseRop2()) {
         if (fill) {
             p_.setPen(Qt::NoPen);
-            ApplyBrush();
+            p_.setBrush(ToolkitBrush(dc_, meter_));
             if (curved) p_.drawPath(OnPixelCentres(path));
             else FillSpans(p_, path, SurfaceBounds().toAlignedRect());
         }
         p_.setBrush(Qt::NoBrush);
         if (!outlined && !curved && dc_.pen.style != kPsNull) {
-            ApplyPen();
+            p_.setPen(pen.ToolkitPen());
             p_.drawPath(OnPixelCentres(path));
         }
         if (curved && dc_.pen.style != kPsNull) {
@@ -55,7 +56,7 @@ void MetafileCanvas::Shape(const QPainterPath& logical, bool fill) {
                 const double sx = inner.width() / box.width(), sy = inner.height() / box.height();
                 outline = QTransform(sx, 0, 0, sy, inner.left() - box.left() * sx, inner.top() - box.top() * sy).map(path);
             }
-            ApplyPen();
+            p_.setPen(pen.ToolkitPen());
             p_.setBrush(Qt::NoBrush);
             p_.drawPath(outline);
         }
@@ -117,21 +118,22 @@ void MetafileCanvas::Polyline(const QPolygonF& poly) {
         path_.AddLine(mapped);
         return;
     }
-    const double reach = PenReach() + 1;
+    const PenOnSurface pen = Pen();
+    const double reach = pen.Reach() + 1;
     const QRectF reached = mapped.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (!clip_.Use(dc_.clip) || !clip_.MayShow(reached)) return;
     SpendDrawing(reached, static_cast<std::size_t>(mapped.size()));
-    if (CosmeticPen()) {
+    if (pen.OnePixel()) {
         CosmeticPolyline(mapped, false);
         return;
     }
     QPainterPath line;
     line.addPolygon(mapped);
-    SpendDashes(line);
-    const MemoryLease stroke = LeaseStroke(static_cast<std::size_t>(mapped.size()));
+    pen.SpendDashes(meter_, line);
+    const MemoryLease stroke = pen.LeaseStroke(meter_, static_cast<std::size_t>(mapped.size()));
     p_.save();
     if (UseRop2()) {
-        ApplyPen();
+        p_.setPen(pen.ToolkitPen());
         p_.setBrush(Qt::NoBrush);
         p_.drawPath(OnPixelCentres(line));
     }
@@ -213,26 +215,27 @@ void MetafileCanvas::DrawPath(bool stroke, bool fill) {
     auto [path, held] = path_.Take();
     if (path.isEmpty() || !clip_.Use(dc_.clip)) return;
     path.setFillRule(dc_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-    const double reach = (stroke ? PenReach() : 0) + 1;
+    const PenOnSurface pen = Pen();
+    const double reach = (stroke ? pen.Reach() : 0) + 1;
     const QRectF reached = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
     if (!clip_.MayShow(reached)) return;
     const MemoryLease flattened = SpendFlattening(meter_, path);
     SpendDrawing(reached, static_cast<std::size_t>(path.elementCount()));
-    if (fill) SpendPattern(reached);
-    if (stroke) SpendDashes(path);
-    const MemoryLease outline = stroke ? LeaseStroke(static_cast<std::size_t>(path.elementCount())) : MemoryLease();
+    if (fill) SpendPattern(meter_, dc_.brush, reached, SurfaceBounds());
+    if (stroke) pen.SpendDashes(meter_, path);
+    const MemoryLease outline = stroke ? pen.LeaseStroke(meter_, static_cast<std::size_t>(path.elementCount())) : MemoryLease();
     p_.save();
     if (UseRop2()) {
         if (fill) {
             p_.setPen(Qt::NoPen);
-            ApplyBrush();
+            p_.setBrush(ToolkitBrush(dc_, meter_));
             if (HasCurves(path)) p_.drawPath(path);
             else FillSpans(p_, path, SurfaceBounds().toAlignedRect());
         }
         if (stroke) {
             // A stroke stands on the pixels' centres (a copy of the path, leased as the path is).
             const MemoryLease copy(picture_memory::Bytes(static_cast<std::size_t>(path.elementCount()) + 1, sizeof(QPainterPath::Element)));
-            ApplyPen();
+            p_.setPen(pen.ToolkitPen());
             p_.setBrush(Qt::NoBrush);
             p_.drawPath(OnPixelCentres(path));
         }
