@@ -13,7 +13,6 @@
 // free functions.
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
-#include "GlyphRaster.h"
 #include "MetafileClip.h"
 #include "MetafileFonts.h"
 #include "MetafileLimits.h"
@@ -24,21 +23,14 @@
 #include "RasterRules.h"
 #include "WorkMeter.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QRawFont>
-#include <QRegion>
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
-#include <tuple>
 #include <string>
 #include <vector>
 
