@@ -4,13 +4,12 @@
 // and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a
 // painter. Its parts live apart by concern, each with the records that act on it
 // (MetafilePlay.h): MetafileCanvas.cpp (objects, saved states, mapping, what drawing costs),
-// MetafileShapes.cpp (shapes, and filling and stroking the path), MetafilePaths.cpp,
-// MetafileClip.cpp, MetafileText.cpp and MetafileBitmaps.cpp (with MetafileDib.cpp). The
-// concerns with state of their own are types of their own, which the canvas hands only what
-// they need: the path being built (MetafilePath.h), the clip (MetafileClip.h), the fonts
-// (MetafileFonts.h, with the faces' rasters, GlyphRaster.h); the pen and brush as the toolkit
-// draws with them (MetafilePens.h) and the system's raster rules (RasterRules.h) are values and
-// free functions.
+// MetafileShapes.cpp (shapes, and filling and stroking the path), MetafileClip.cpp,
+// MetafileText.cpp and MetafileBitmaps.cpp (with MetafileDib.cpp). The concerns with state of
+// their own are types of their own, which the canvas hands only what they need: the path being
+// built (MetafilePath.h), the clip (MetafileClip.h), the fonts (MetafileFonts.h, with the faces'
+// rasters, GlyphRaster.h); the pen and brush as the toolkit draws with them (MetafilePens.h) and
+// the system's raster rules (RasterRules.h) are values and free functions.
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
 #include "MetafileClip.h"

@@ -38,7 +38,7 @@ bool PlayWmfState(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
 // Lines, polygons, curves, rectangles, ellipses, arcs and pixels (MetafileShapes.cpp).
 bool PlayEmfShapes(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
 bool PlayWmfShapes(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r);
-// Paths (MetafilePaths.cpp); the Windows metafile has none.
+// Paths, built and then filled or stroked (MetafileShapes.cpp); the Windows metafile has none.
 bool PlayEmfPaths(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);
 // Clipping (MetafileClip.cpp).
 bool PlayEmfClip(MetafileCanvas& canvas, EmfRecord type, MetafileRecord& r);

@@ -409,3 +409,23 @@ bool PlayWmfShapes(MetafileCanvas& canvas, WmfRecord type, MetafileRecord& r) {
         default: return false;
     }
 }
+
+bool PlayEmfPaths(MetafileCanvas& canvas, EmfRecord type, MetafileRecord&) {
+    switch (type) {
+        // [MS-EMF] 2.3.10 EMR_BEGINPATH
+        case EmfRecord::BeginPath: canvas.Path().Begin(); return true;
+        // [MS-EMF] 2.3.10 EMR_ENDPATH
+        case EmfRecord::EndPath: canvas.Path().End(); return true;
+        // [MS-EMF] 2.3.10 EMR_ABORTPATH
+        case EmfRecord::AbortPath: canvas.Path().Abort(); return true;
+        // [MS-EMF] 2.3.10 EMR_CLOSEFIGURE
+        case EmfRecord::CloseFigure: canvas.Path().CloseFigure(); return true;
+        // [MS-EMF] 2.3.5.9 EMR_FILLPATH
+        case EmfRecord::FillPath: canvas.DrawPath(false, true); return true;
+        // [MS-EMF] 2.3.5.39 EMR_STROKEPATH
+        case EmfRecord::StrokePath: canvas.DrawPath(true, false); return true;
+        // [MS-EMF] 2.3.5.38 EMR_STROKEANDFILLPATH
+        case EmfRecord::StrokeAndFillPath: canvas.DrawPath(true, true); return true;
+        default: return false;
+    }
+}

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Paths: what is drawn between a path's brackets gathers into it, to be filled, stroked or made
-// the clip; and the records of paths.
+// The path being built: what is drawn between a path's brackets gathers into it, to be filled,
+// stroked or made the clip.
 #include "MetafilePath.h"
-
-#include "MetafileCanvas.h"
-#include "MetafilePlay.h"
 
 #include <QPainterPath>
 
@@ -72,24 +69,4 @@ MetafilePath::Taken MetafilePath::Take() {
     path_ = QPainterPath();
     open_ = false;
     return taken;
-}
-
-bool PlayEmfPaths(MetafileCanvas& canvas, EmfRecord type, MetafileRecord&) {
-    switch (type) {
-        // [MS-EMF] 2.3.10 EMR_BEGINPATH
-        case EmfRecord::BeginPath: canvas.Path().Begin(); return true;
-        // [MS-EMF] 2.3.10 EMR_ENDPATH
-        case EmfRecord::EndPath: canvas.Path().End(); return true;
-        // [MS-EMF] 2.3.10 EMR_ABORTPATH
-        case EmfRecord::AbortPath: canvas.Path().Abort(); return true;
-        // [MS-EMF] 2.3.10 EMR_CLOSEFIGURE
-        case EmfRecord::CloseFigure: canvas.Path().CloseFigure(); return true;
-        // [MS-EMF] 2.3.5.9 EMR_FILLPATH
-        case EmfRecord::FillPath: canvas.DrawPath(false, true); return true;
-        // [MS-EMF] 2.3.5.39 EMR_STROKEPATH
-        case EmfRecord::StrokePath: canvas.DrawPath(true, false); return true;
-        // [MS-EMF] 2.3.5.38 EMR_STROKEANDFILLPATH
-        case EmfRecord::StrokeAndFillPath: canvas.DrawPath(true, true); return true;
-        default: return false;
-    }
 }
