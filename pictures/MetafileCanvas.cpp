@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The canvas's drawing state: selecting objects, saved states, what drawing costs the meter and
-// the mapping from logical units to the surface.
+// The canvas's drawing state: selecting objects, saved states and what drawing costs the meter;
+// and the records of state and objects.
 #include "MetafileCanvas.h"
 #include "MetafilePlay.h"
 
@@ -48,37 +48,6 @@ QRectF MetafileCanvas::SurfaceBounds() const {
     return p_.hasClipping() ? p_.clipBoundingRect() : QRectF(0, 0, p_.device()->width(), p_.device()->height());
 }
 
-QTransform MetafileCanvas::PageToDevice() const {
-    double sx = 1, sy = 1;
-    switch (dc_.mapMode) {
-        case 7:  // isotropic
-        case 8:  // anisotropic
-            sx = dc_.windowExt.width() != 0 ? dc_.viewportExt.width() / dc_.windowExt.width() : 1;
-            sy = dc_.windowExt.height() != 0 ? dc_.viewportExt.height() / dc_.windowExt.height() : 1;
-            if (dc_.mapMode == 7) {
-                const double s = std::min(std::abs(sx), std::abs(sy));
-                sx = std::copysign(s, sx);
-                sy = std::copysign(s, sy);
-            }
-            break;
-        case 2: sx = 0.1; break;            // 0.1 mm
-        case 3: sx = 0.01; break;           // 0.01 mm
-        case 4: sx = 0.254; break;          // 0.01 inch
-        case 5: sx = 0.0254; break;         // 0.001 inch
-        case 6: sx = 25.4 / 1440; break;    // twips
-        default: break;                     // text: one unit a pixel
-    }
-    if (dc_.mapMode >= 2 && dc_.mapMode <= 6) {
-        // Millimetres a unit, through the device's pixels a millimetre; y grows upwards.
-        sy = -sx * pixelsPerMm_.height();
-        sx *= pixelsPerMm_.width();
-    }
-    if (!enhanced_ && dc_.mapMode != 7 && dc_.mapMode != 8) {
-        sx /= unitsPerPixel_;
-        sy /= unitsPerPixel_;
-    }
-    return QTransform(sx, 0, 0, sy, dc_.viewportOrg.x() - dc_.windowOrg.x() * sx, dc_.viewportOrg.y() - dc_.windowOrg.y() * sy);
-}
 
 
 

@@ -3,18 +3,20 @@
 // What the enhanced and the Windows metafile players share: the drawing state with its limits
 // and the drawing itself, without anti-aliasing (text smoothed where its font asks), into a
 // painter. Its parts live apart by concern, each with the records that act on it
-// (MetafilePlay.h): MetafileCanvas.cpp (objects, saved states, mapping, what drawing costs),
+// (MetafilePlay.h): MetafileCanvas.cpp (objects, saved states, what drawing costs),
 // MetafileShapes.cpp (shapes, and filling and stroking the path), MetafileClip.cpp,
 // MetafileText.cpp and MetafileBitmaps.cpp (with MetafileDib.cpp). The concerns with state of
-// their own are types of their own, which the canvas hands only what they need: the path being
-// built (MetafilePath.h), the clip (MetafileClip.h), the fonts (MetafileFonts.h, with the faces'
-// rasters, GlyphRaster.h); the pen and brush as the toolkit draws with them (MetafilePens.h) and
-// the system's raster rules (RasterRules.h) are values and free functions.
+// their own are types of their own, which the canvas hands only what they need: the mapping
+// (MetafileMapping.h), the path being built (MetafilePath.h), the clip (MetafileClip.h), the
+// fonts (MetafileFonts.h, with the faces' rasters, GlyphRaster.h); the pen and brush as the
+// toolkit draws with them (MetafilePens.h) and the system's raster rules (RasterRules.h) are
+// values and free functions.
 #include "BitmapReader.h"
 #include "DecodedJpegs.h"
 #include "MetafileClip.h"
 #include "MetafileFonts.h"
 #include "MetafileLimits.h"
+#include "MetafileMapping.h"
 #include "MetafilePath.h"
 #include "MetafilePens.h"
 #include "MetafileRecord.h"
@@ -55,12 +57,12 @@ struct MetafileTextBox {
 class MetafileCanvas {
 public:
     MetafileCanvas(QPainter& painter, const QTransform& deviceToDest, bool enhanced, double unitsPerPixel, WorkMeter& meter)
-        : p_(painter), deviceToDest_(deviceToDest), enhanced_(enhanced), unitsPerPixel_(unitsPerPixel), meter_(meter) {}
+        : p_(painter), mapping_(deviceToDest, enhanced, unitsPerPixel), meter_(meter) {}
     WorkMeter& Meter() { return meter_; }
 
     DcState& Dc() { return dc_; }
     // The metric mapping modes map through the reference device: so many pixels a millimetre.
-    void SetDevicePixelsPerMm(const QSizeF& perMm) { pixelsPerMm_ = perMm; }
+    void SetDevicePixelsPerMm(const QSizeF& perMm) { mapping_.SetDevicePixelsPerMm(perMm); }
     // The system shows a Windows metafile by converting it to an enhanced one on the screen, which
     // records the advance of every character it lays out there: text the file gives no advances
     // is spaced as that screen spaced it. `perPixel` is the screen's pixels to one of the surface.
@@ -152,8 +154,7 @@ public:
 private:
     void Spend(double work) { meter_.Charge(work); }
     QRectF SurfaceBounds() const;
-    QTransform PageToDevice() const;
-    QTransform Full() const { return dc_.world * PageToDevice() * deviceToDest_; }
+    QTransform Full() const { return mapping_.Full(dc_); }
     // The selected pen as it lands on the surface (MetafilePens.h).
     PenOnSurface Pen() const {
         const QTransform t = Full();
@@ -197,10 +198,7 @@ private:
     void DrawRastered(const TextLayout& l, const QString& text);
 
     QPainter& p_;
-    QTransform deviceToDest_;
-    bool enhanced_;
-    double unitsPerPixel_;
-    QSizeF pixelsPerMm_{96.0 / 25.4, 96.0 / 25.4};
+    MetafileMapping mapping_;
     QSizeF conversionScreen_;
     bool windowSetByFile_ = false;
     DcState dc_;

@@ -358,7 +358,7 @@ void MetafileCanvas::OffsetClip(const QPointF& by) {
 
 void MetafileCanvas::SelectClipRegion(const std::vector<QRectF>& deviceRects, ClipMode mode) {
     SpendPoints(deviceRects.size() * 4);
-    clip_.SelectRegion(dc_.clip, deviceRects, deviceToDest_, mode);
+    clip_.SelectRegion(dc_.clip, deviceRects, mapping_.DeviceToDest(), mode);
 }
 
 void MetafileCanvas::SelectClipPath(ClipMode mode) {
