@@ -213,7 +213,8 @@ private:
     DecodedJpegs jpegs_;  // this drawing's, by their bits
 };
 
-// The two players: each walks its format's records in order and draws them on the canvas.
-// An unknown record is skipped; one that does not fit the file ends the picture.
+// The two players (MetafilePlayers.cpp): each walks its format's records in order, by the one
+// record loop, and draws them on the canvas. An unknown record is skipped; one that does not
+// fit the file ends the picture.
 void PlayEnhancedMetafile(MetafileCanvas& canvas, const std::string& data);
 void PlayWindowsMetafile(MetafileCanvas& canvas, const std::string& data, std::size_t start);
