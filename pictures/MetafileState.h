@@ -39,6 +39,8 @@ inline PenJoin PenJoinOf(std::uint32_t style) {
     return join == 1 ? PenJoin::Bevel : join == 2 ? PenJoin::Miter : PenJoin::Round;
 }
 
+// A pen as a LogPen ([MS-EMF] 2.2.19), a LogPenEx (2.2.20) or a Pen Object ([MS-WMF] 2.2.1.4)
+// gives it.
 struct PenSpec {
     int style = kPsSolid;
     double width = 1;
@@ -61,6 +63,8 @@ struct PatternSpec {
     mutable QRgb fore = 0, back = 0;
 };
 
+// A brush as a LogBrushEx ([MS-EMF] 2.2.12) or a LogBrush Object ([MS-WMF] 2.2.2.10) gives it,
+// or a pattern brush of a DIB.
 struct BrushSpec {
     int style = 0;  // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2, BS_PATTERN 3 (a bitmap)
     int hatch = 0;
@@ -68,6 +72,7 @@ struct BrushSpec {
     std::shared_ptr<const PatternSpec> pattern;  // BS_PATTERN; shared by the table and the states
 };
 
+// A font as a LogFont ([MS-EMF] 2.2.13) or a Font Object ([MS-WMF] 2.2.1.2) gives it.
 struct FontSpec {
     double height = 0;  // below 0: the characters' height; above: the cell's, leading included
     double width = 0;   // the characters' average width; 0: the face's own at that height
