@@ -43,13 +43,9 @@ void MetafileCanvas::SpendDrawing(const QRectF& deviceBounds, std::size_t edges)
     Spend(std::max(drawn.width(), 1.0) * rows * work_cost::kPixel + work_cost::kEdgeRow * static_cast<double>(edges) * rows);
 }
 
-
 QRectF MetafileCanvas::SurfaceBounds() const {
     return p_.hasClipping() ? p_.clipBoundingRect() : QRectF(0, 0, p_.device()->width(), p_.device()->height());
 }
-
-
-
 
 // --- the records of state and objects --------------------------------------------------------
 

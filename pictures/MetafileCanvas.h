@@ -145,7 +145,7 @@ public:
     void PatternBlit(const QRectF& dest, std::uint32_t rop);
     static constexpr std::uint32_t kSourceCopy = 0x00CC0020;
 
-    // The limits above; EndOfPicture when a call would pass them.
+    // The limits of MetafileLimits.h; EndOfPicture when a call would pass them.
     void SpendPoints(std::size_t points);
     void SpendText(std::size_t characters);
     // The meter: drawing within `deviceBounds` with `edges` edges. WorkSpent when it is spent.

@@ -39,7 +39,6 @@ bool ReadFacts(const DibRef& dib, DibFacts& facts) {
     return true;
 }
 
-
 std::pair<std::size_t, std::size_t> Bits(const DibRef& dib, const DibFacts& facts) {
     if (!dib.bitsFollowTable) return {dib.place.bitsAt, dib.place.bitsEnd};
     const std::size_t start = std::min<std::size_t>(dib.place.bitsEnd, dib.place.infoAt + std::size_t{facts.headerSize} + 4 * std::size_t{std::min(facts.coloursUsed, 256u)});
@@ -85,8 +84,6 @@ LeasedImage DibPixels(const DibRef& dib, int maxSide, WorkMeter& meter, DecodedJ
     return ReadDib(*dib.bytes, dib.place, sampling);
 }
 
-
-
 LeasedImage MonoIndices(const DibRef& dib) {
     DibFacts facts;
     if (!ReadFacts(dib, facts) || facts.headerSize < 16) return {};
@@ -118,7 +115,6 @@ DibRef EmfDib(const MetafileRecord& r, std::uint32_t offBmi, std::uint32_t cbBmi
     dib.place.bitsEnd = dib.place.bitsAt + cbBits;
     return dib;
 }
-
 
 bool IsMonochrome(const DibRef& dib) {
     const std::string& b = *dib.bytes;

@@ -43,8 +43,6 @@ QList<quint32> GlyphIndexes(const QString& text) {
 }
 }  // namespace
 
-
-
 void MetafileCanvas::Text(const QPointF& at, const QString& text, const std::vector<double>& recorded, const TextBox& box) {
     SpendText(static_cast<std::size_t>(text.size()));
     if (!path_.Open() && !clip_.Use(dc_.clip)) return;
@@ -227,8 +225,6 @@ QPainterPath MetafileCanvas::TextOutlines(const TextLayout& l, const QString& te
     SpendFlattening(meter_, glyphs);
     return glyphs;
 }
-
-
 
 void MetafileCanvas::DrawRastered(const TextLayout& l, const QString& text) {
     GlyphRaster& raster = *l.made->raster;
